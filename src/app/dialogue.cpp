@@ -1,0 +1,109 @@
+#include "app/dialogue.h"
+
+#include <cstddef>
+
+#include "console/check_io.h"
+#include "console/console_in.h"
+#include "console/console_out.h"
+#include "console/extended.h"
+#include "console/raise.h"
+
+namespace vektor::app {
+
+using namespace vektor::console;
+
+TVector Vector;
+std::int32_t Size;
+
+namespace {
+
+std::size_t LengthOf(const char16_t* text) {
+    std::size_t length = 0;
+    while (text[length] != 0) ++length;
+    return length;
+}
+
+// Elements above the capacity have no place in the vector: the run ends
+// before the first element prompt.
+__attribute__((noinline)) void CheckCapacity(std::int32_t count) {
+    if (count <= VectorCapacity) return;
+    ErrorText message{};
+    AppendAscii(message, "Size ");
+    AppendDecimal(message, count);
+    AppendAscii(message, " exceeds the vector capacity of ");
+    AppendDecimal(message, VectorCapacity);
+    RaiseError(ErrorKind::RangeError, 0, message, __builtin_return_address(0));
+}
+
+}  // namespace
+
+void ReadVector(TVector& vector, const char16_t* name, std::int32_t count) {
+    for (std::int32_t i = 1; i <= count; ++i) {
+        WriteText(name, LengthOf(name));
+        WriteChar(u'[');
+        WriteInteger(i);
+        WriteText(u"]:=");
+        EndStatement();
+        CheckIo();
+
+        vector[i - 1] = RoundToDouble(ReadReal());
+        ReadLine();
+        CheckIo();
+    }
+}
+
+void WriteVector(const TVector& vector, const char16_t* name, std::int32_t count) {
+    WriteText(u"Vektor ");
+    WriteText(name, LengthOf(name));
+    WriteLine();
+    CheckIo();
+
+    for (std::int32_t i = 1; i <= count; ++i) {
+        WriteFixed(vector[i - 1], 8, 2);
+        EndStatement();
+        CheckIo();
+    }
+
+    WriteLine();
+    CheckIo();
+}
+
+void SortVector(TVector& vector, std::int32_t count) {
+    bool exchanged;
+    do {
+        exchanged = false;
+        for (std::int32_t i = 1; i <= count - 1; ++i) {
+            if (vector[i - 1] > vector[i]) {
+                SwapReals(vector[i - 1], vector[i]);
+                exchanged = true;
+            }
+        }
+    } while (exchanged);
+}
+
+void SwapReals(double& a, double& b) {
+    double t = a;
+    a = b;
+    b = t;
+}
+
+void RunDialogue() {
+    WriteText(u"Zadej rozmer: ");
+    EndStatement();
+    CheckIo();
+
+    Size = ReadInteger();
+    ReadLine();
+    CheckIo();
+    CheckCapacity(Size);
+
+    ReadVector(Vector, u"A", Size);
+    WriteVector(Vector, u"A", Size);
+    SortVector(Vector, Size);
+    WriteVector(Vector, u"A", Size);
+
+    ReadLine();
+    CheckIo();
+}
+
+}  // namespace vektor::app

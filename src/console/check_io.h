@@ -1,0 +1,22 @@
+// The pending I/O error and the check that closes every console statement.
+#pragma once
+
+#include <cstdint>
+
+#include "console/raise.h"
+
+namespace vektor::console {
+
+// The pending I/O error code, 0 when nothing is pending.  Console operations
+// store codes here, each replacing the one before; none reads or clears it
+// but CheckIo.
+extern thread_local std::int32_t IoError;
+
+// The message of an I/O error code: the table's text, or "I/O error N".
+void IoErrorMessage(std::int32_t code, ErrorText& message);
+
+// When an I/O error is pending: clears it and raises the in/out failure with
+// its message and code, at the point just after this call.
+void CheckIo();
+
+}  // namespace vektor::console

@@ -1,0 +1,21 @@
+// The text of an extended real in fixed-point or exponent form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/extended.h"
+
+namespace vektor::console {
+
+// Decimals are taken at most this many in the fixed form.
+inline constexpr std::int32_t kMaxDecimals = 216;
+// Room for the longest text: sign, 37 integer digits, point, 216 decimals.
+inline constexpr std::size_t kFixedTextCapacity = 256;
+
+// The text of value with the given decimals (below 0: exponent form, with
+// width − 8 significant digits, between 2 and 18).  Stores at most
+// kFixedTextCapacity bytes and returns their number; no padding.
+std::size_t FormatFixed(Extended value, std::int32_t width, std::int32_t decimals, char* text);
+
+}  // namespace vektor::console

@@ -1,0 +1,45 @@
+// How the console layer raises a failure.  The console layer knows no failure
+// classes: the failure layer installs, at start-up, the procedure that turns a
+// kind, a code, a message and a code address into the failure object and
+// raises it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vektor::console {
+
+enum class ErrorKind : std::uint8_t {
+    InOutError,  // a pending I/O error; code is the I/O error code
+    RangeError,  // a value outside the range a caller can hold
+    Overflow,    // floating-point overflow
+    InvalidOp,   // invalid floating-point operation
+    ZeroDivide,  // floating-point division by zero
+};
+
+// A short failure message, UTF-16, held in place so that raising needs no
+// memory.
+struct ErrorText {
+    static constexpr std::size_t Capacity = 80;
+    char16_t units[Capacity];
+    std::uint32_t length;
+};
+
+// Appends ASCII text or a decimal integer to a message.
+void AppendAscii(ErrorText& text, const char* ascii);
+void AppendDecimal(ErrorText& text, std::int64_t value);
+
+// The installed procedure must not return.
+using ErrorProc = void (*)(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
+
+void SetErrorProc(ErrorProc proc);
+
+// Raises through the installed procedure; without one the process ends with
+// status 1.
+[[noreturn]] void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
+
+// The floating-point failures carry no message of their own here; the failure
+// layer supplies the class's message.  The code address is the caller's.
+[[noreturn]] void RaiseMathError(ErrorKind kind);
+
+}  // namespace vektor::console

@@ -1,0 +1,91 @@
+#include "failure/failures.h"
+
+namespace vektor::failure {
+namespace {
+
+EOutOfMemory outOfMemory;
+
+void SetMessage(Exception& failure, const char* text) {
+    failure.message.length = 0;
+    console::AppendAscii(failure.message, text);
+}
+
+// Installed into the console layer: builds the failure of the given kind and
+// raises it.
+void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::ErrorText& message,
+                  const void* address) {
+    switch (kind) {
+        case console::ErrorKind::InOutError: {
+            EInOutError failure;
+            failure.message = message;
+            failure.IoCode = code;
+            failure.address = address;
+            throw failure;
+        }
+        case console::ErrorKind::RangeError: {
+            ERangeError failure;
+            failure.message = message;
+            failure.address = address;
+            throw failure;
+        }
+        case console::ErrorKind::Overflow:
+            FaultToFailure({kFaultFloatOverflow, address})->Raise();
+            break;
+        case console::ErrorKind::InvalidOp:
+            FaultToFailure({kFaultFloatInvalidOperation, address})->Raise();
+            break;
+        case console::ErrorKind::ZeroDivide:
+            FaultToFailure({kFaultFloatDivideByZero, address})->Raise();
+            break;
+    }
+    Exception failure;
+    failure.address = address;
+    throw failure;
+}
+
+}  // namespace
+
+std::unique_ptr<EExternal> FaultToFailure(const FaultRecord& fault) {
+    std::unique_ptr<EExternal> failure;
+    switch (fault.code) {
+        case kFaultFloatOverflow:
+            failure = std::make_unique<EOverflow>();
+            SetMessage(*failure, "Floating point overflow");
+            break;
+        case kFaultFloatInvalidOperation:
+            failure = std::make_unique<EInvalidOp>();
+            SetMessage(*failure, "Invalid floating point operation");
+            break;
+        case kFaultFloatDivideByZero:
+            failure = std::make_unique<EZeroDivide>();
+            SetMessage(*failure, "Floating point division by zero");
+            break;
+        default:
+            failure = std::make_unique<EExternal>();
+            SetMessage(*failure, "External exception ");
+            for (int shift = 28; shift >= 0; shift -= 4) {
+                char digit[2] = {"0123456789ABCDEF"[(fault.code >> shift) & 0xF], 0};
+                console::AppendAscii(failure->message, digit);
+            }
+            break;
+    }
+    failure->fault = fault;
+    failure->address = fault.address;
+    return failure;
+}
+
+void SetUpFailureLayer() {
+    outOfMemory = EOutOfMemory{};
+    SetMessage(outOfMemory, "Out of memory");
+    console::SetErrorProc(RaiseFailure);
+}
+
+void TearDownFailureLayer() {
+    console::SetErrorProc(nullptr);
+}
+
+const EOutOfMemory& OutOfMemoryFailure() {
+    return outOfMemory;
+}
+
+}  // namespace vektor::failure

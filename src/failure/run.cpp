@@ -1,0 +1,75 @@
+#include "failure/run.h"
+
+#include <exception>
+#include <new>
+
+#include "console/console_in.h"
+#include "console/console_out.h"
+#include "failure/failures.h"
+#include "failure/floating_point.h"
+#include "failure/report.h"
+#include "platform/platform.h"
+
+namespace vektor::failure {
+namespace {
+
+std::int32_t exitStatus = 0;
+
+void StartUp() {
+    platform::StartUpPlatform();
+    InitFloatingPoint();
+    console::InitConsoleIn();
+    console::InitConsoleOut();
+    SetUpFailureLayer();
+}
+
+// Reports one failure.  A failure raised while the report is made (a write
+// error when the console output is written out) leaves this function and is
+// reported in its turn.
+[[noreturn]] void Report(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& raised) {
+        ReportFailure(raised, raised.address);
+    } catch (const std::bad_alloc&) {
+        ReportFailure(OutOfMemoryFailure(), nullptr);
+    } catch (...) {
+        Exception unknown;
+        ReportFailure(unknown, nullptr);
+    }
+}
+
+[[noreturn]] void HandleTopLevel(std::exception_ptr failure) {
+    for (;;) {
+        try {
+            InitFloatingPoint();
+            Report(failure);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+}
+
+}  // namespace
+
+void RunProgram(void (*dialogue)()) {
+    StartUp();
+    std::exception_ptr failure;
+    try {
+        dialogue();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) HandleTopLevel(failure);
+    EndRun(0);
+}
+
+void EndRun(std::int32_t status) {
+    exitStatus = status;
+    TearDownFailureLayer();
+    console::CloseConsoleIn();
+    console::CloseConsoleOut();
+    platform::ExitProcess(exitStatus);
+}
+
+}  // namespace vektor::failure

@@ -1,0 +1,243 @@
+// The platform layer on Linux: standard descriptors 0, 1 and 2, read(2) and
+// write(2) wrapped once, errno mapped to the console's I/O error codes.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The first byte of the executable's image, placed by the linker.
+extern "C" const char __ehdr_start[];
+
+namespace vektor::platform {
+namespace {
+
+thread_local std::int32_t lastError = 0;
+
+// errno to I/O error code.  The codes 2, 4, 5 and 101 have messages of their
+// own, so the system conditions that mean the same are folded into them.  A
+// system number that coincides with one of the console's own codes but means
+// something else (EIO is 5, ENETUNREACH is 101, EISCONN is 106, ...) is moved
+// out of their way to 1000 plus the number: EIO is reported as 1005.
+std::int32_t IoCodeOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return 101;
+        case EACCES:
+        case EPERM:
+            return 5;
+        case ENOENT:
+            return 2;
+        case EMFILE:
+        case ENFILE:
+            return 4;
+        case 3:
+        case 5:
+        case 100:
+        case 101:
+        case 104:
+        case 105:
+        case 106:
+            return 1000 + error;
+        default:
+            return error;
+    }
+}
+
+bool Fail(int error) {
+    lastError = IoCodeOf(error);
+    return false;
+}
+
+// A descriptor left non-blocking by whoever started us: wait until it is
+// ready instead of failing.
+void AwaitReady(int fd, short events) {
+    pollfd p{fd, events, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+int DescriptorOf(StdStream stream) {
+    switch (stream) {
+        case StdStream::Input:
+            return STDIN_FILENO;
+        case StdStream::Output:
+            return STDOUT_FILENO;
+        case StdStream::Error:
+            break;
+    }
+    return STDERR_FILENO;
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length && n + 4 <= capacity; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out[n++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            out[n++] = static_cast<char>(0xC0 | (c >> 6));
+            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out[n++] = static_cast<char>(0xE0 | (c >> 12));
+            out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out[n++] = static_cast<char>(0xF0 | (c >> 18));
+            out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return n;
+}
+
+// UTF-8 file name to UTF-16; a byte that starts no valid sequence becomes
+// U+FFFD.
+std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out, std::size_t capacity) {
+    std::uint32_t n = 0;
+    std::size_t i = 0;
+    while (i < length && n < capacity) {
+        unsigned char b = s[i];
+        char32_t c = 0xFFFD;
+        std::size_t size = 1;
+        if (b < 0x80) {
+            c = b;
+        } else {
+            std::size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+            char32_t v = need == 4 ? b & 0x07 : need == 3 ? b & 0x0F : b & 0x1F;
+            bool ok = need != 0 && i + need <= length;
+            for (std::size_t k = 1; ok && k < need; ++k) {
+                ok = (s[i + k] & 0xC0) == 0x80;
+                v = (v << 6) | (s[i + k] & 0x3F);
+            }
+            const char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (ok && v >= least[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+                c = v;
+                size = need;
+            }
+        }
+        i += size;
+        if (c >= 0x10000) {
+            if (n + 2 > capacity) break;
+            out[n++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out[n++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out[n++] = static_cast<char16_t>(c);
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+void StartUpPlatform() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// A standard descriptor that is not open cannot be had.
+bool GetStdHandle(StdStream stream, Handle& handle) {
+    int fd = DescriptorOf(stream);
+    if (fcntl(fd, F_GETFD) < 0) return false;
+    handle.value = fd;
+    return true;
+}
+
+FileType GetFileType(Handle handle) {
+    struct stat st;
+    if (fstat(static_cast<int>(handle.value), &st) < 0) return FileType::Unknown;
+    return S_ISCHR(st.st_mode) ? FileType::Char : FileType::Other;
+}
+
+// The standard descriptors are never closed: a descriptor whose type cannot
+// be told is simply left alone.
+void CloseHandle(Handle) {}
+
+bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
+    int fd = static_cast<int>(handle.value);
+    for (;;) {
+        ssize_t n = read(fd, buffer, size);
+        if (n >= 0) {
+            count = static_cast<std::uint32_t>(n);
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            AwaitReady(fd, POLLIN);
+            continue;
+        }
+        count = 0;
+        return Fail(errno);
+    }
+}
+
+// Goes on after a short write until every byte is written.
+bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
+    int fd = static_cast<int>(handle.value);
+    const char* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t n = write(fd, p, count);
+        if (n > 0) {
+            p += n;
+            count -= static_cast<std::uint32_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            AwaitReady(fd, POLLOUT);
+            continue;
+        }
+        return Fail(n < 0 ? errno : EIO);
+    }
+    return true;
+}
+
+std::int32_t LastError() {
+    return lastError;
+}
+
+// Both code pages are UTF-8 on Linux.
+std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    return ToUtf8(text, length, out, capacity);
+}
+
+std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    return ToUtf8(text, length, out, capacity);
+}
+
+// Every code address of the program lies in its own executable; the name is
+// the base name of the file it was started from, whatever path was typed.
+void LocateCode(const void* address, CodeLocation& where) {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    const char* name = "vektor";
+    std::size_t length = 6;
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {
+        const char* slash = static_cast<const char*>(memrchr(path, '/', static_cast<std::size_t>(n)));
+        name = slash ? slash + 1 : path;
+        length = static_cast<std::size_t>(path + n - name);
+    }
+    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, MaxModuleName);
+    where.name[where.nameLength] = 0;
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    auto base = reinterpret_cast<std::uintptr_t>(__ehdr_start);
+    where.offset = a >= base ? a - base : 0;
+}
+
+void ExitProcess(std::int32_t status) {
+    _exit(status);
+}
+
+}  // namespace vektor::platform

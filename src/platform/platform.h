@@ -1,0 +1,74 @@
+// The platform layer: the few system services that the console streams, the
+// failure report and the exit need, wrapped once.  One implementation per
+// system lives beside this header (linux.cpp, win32.cpp); the build links
+// exactly one of them, and tests may link a recording stand-in instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vektor::platform {
+
+// A system handle of a standard stream: a descriptor on Linux, a HANDLE on
+// Windows.  Only the platform layer looks inside.
+struct Handle {
+    std::intptr_t value;
+};
+
+enum class StdStream : std::uint8_t { Input, Output, Error };
+
+// What kind of file a handle is.  Char covers terminals, consoles and other
+// character devices such as the null device; Unknown is a handle that cannot
+// be used at all.
+enum class FileType : std::uint8_t { Char, Other, Unknown };
+
+// Process-wide preparation done once at start-up (Linux: SIGPIPE ignored, so
+// that a write to a pipe whose reader has gone fails with an error code).
+void StartUpPlatform();
+
+// The handle of a standard stream.  False when the process has none that can
+// be used; asking again later may succeed.
+bool GetStdHandle(StdStream stream, Handle& handle);
+
+FileType GetFileType(Handle handle);
+
+// Releases a handle whose type is Unknown.
+void CloseHandle(Handle handle);
+
+// One read request of up to size bytes; waits until the source answers.
+// Success with count 0 is the end of the data; a broken pipe is reported that
+// way too.  False: the request failed and LastError() tells why.
+bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count);
+
+// Writes all count bytes.  False: the request failed and LastError() tells why.
+bool WriteFile(Handle handle, const void* bytes, std::uint32_t count);
+
+// The error code of the last failed request above, in the numbering of the
+// console's I/O error codes (see the implementation for how system numbers
+// are mapped).
+std::int32_t LastError();
+
+// Code-page conversion of UTF-16 text to the bytes that reach a device: the
+// ANSI code page for console output, the OEM code page for the failure
+// report.  capacity must be at least MaxBytesPerUnit * length; the result is
+// the number of bytes stored.  Characters without an equivalent take the
+// system's default mapping.
+inline constexpr std::size_t MaxBytesPerUnit = 3;
+std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity);
+std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity);
+
+// The module that holds a code address: its bare file name (at most 260 code
+// units, without any directory) and the address's offset from the module's
+// load address.
+inline constexpr std::size_t MaxModuleName = 260;
+struct CodeLocation {
+    char16_t name[MaxModuleName + 1];
+    std::uint32_t nameLength;
+    std::uintptr_t offset;
+};
+void LocateCode(const void* address, CodeLocation& where);
+
+// Ends the process with the status; nothing after it runs.
+[[noreturn]] void ExitProcess(std::int32_t status);
+
+}  // namespace vektor::platform

@@ -1,0 +1,172 @@
+// The platform layer on Windows: the kernel32 calls that the console streams,
+// the failure report and the exit are built on, wrapped once.  Error numbers
+// are Windows' own and reach the console's I/O error codes unchanged (5 is
+// ERROR_ACCESS_DENIED, "File access denied").
+#include "platform/platform.h"
+
+#include <windows.h>
+
+namespace vektor::platform {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text is handed to the W calls as it is");
+
+// The program has one thread; the code is kept here at the moment of the
+// failure, so that no later call can overwrite it before it is asked for.
+std::int32_t lastError = 0;
+
+// Read once at start-up; asked for on first use should a conversion come
+// earlier.
+UINT ansiCodePage = 0;
+UINT oemCodePage = 0;
+
+bool Fail() {
+    lastError = static_cast<std::int32_t>(::GetLastError());
+    return false;
+}
+
+HANDLE HandleOf(Handle handle) {
+    return reinterpret_cast<HANDLE>(handle.value);
+}
+
+DWORD StdHandleId(StdStream stream) {
+    switch (stream) {
+        case StdStream::Input:
+            return STD_INPUT_HANDLE;
+        case StdStream::Output:
+            return STD_OUTPUT_HANDLE;
+        case StdStream::Error:
+            break;
+    }
+    return STD_ERROR_HANDLE;
+}
+
+// WideCharToMultiByte with no flags and no chosen default character, so that
+// a character the code page lacks takes the system's default mapping.
+std::size_t Convert(UINT codePage, const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    if (length == 0 || capacity == 0) return 0;
+    constexpr std::size_t limit = 0x7FFFFFFF;
+    int units = static_cast<int>(length < limit ? length : limit);
+    int room = static_cast<int>(capacity < limit ? capacity : limit);
+    int n = ::WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(text), units, out, room, nullptr, nullptr);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+// Copies the file name after the last backslash of a module path.
+void TakeBareName(const wchar_t* path, DWORD length, CodeLocation& where) {
+    DWORD start = 0;
+    for (DWORD i = 0; i < length; ++i) {
+        if (path[i] == L'\\') start = i + 1;
+    }
+    where.nameLength = 0;
+    for (DWORD i = start; i < length && where.nameLength < MaxModuleName; ++i) {
+        where.name[where.nameLength++] = static_cast<char16_t>(path[i]);
+    }
+    where.name[where.nameLength] = 0;
+}
+
+}  // namespace
+
+// No system dialog for a missing drive, a failed load or an unhandled fault:
+// the program reports on standard error and nowhere else.
+void StartUpPlatform() {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    ansiCodePage = ::GetACP();
+    oemCodePage = ::GetOEMCP();
+}
+
+// INVALID_HANDLE_VALUE means no handle; so does a null handle, which a
+// process started without standard streams gets.
+bool GetStdHandle(StdStream stream, Handle& handle) {
+    HANDLE h = ::GetStdHandle(StdHandleId(stream));
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+    handle.value = reinterpret_cast<std::intptr_t>(h);
+    return true;
+}
+
+FileType GetFileType(Handle handle) {
+    switch (::GetFileType(HandleOf(handle))) {
+        case FILE_TYPE_CHAR:
+            return FileType::Char;
+        case FILE_TYPE_UNKNOWN:
+            return FileType::Unknown;
+        default:
+            return FileType::Other;
+    }
+}
+
+void CloseHandle(Handle handle) {
+    ::CloseHandle(HandleOf(handle));
+}
+
+// A pipe whose writer has gone answers ERROR_BROKEN_PIPE: that is the end of
+// the data, not a failure.
+bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
+    DWORD n = 0;
+    if (::ReadFile(HandleOf(handle), buffer, size, &n, nullptr)) {
+        count = n;
+        return true;
+    }
+    count = 0;
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return true;
+    return Fail();
+}
+
+// Goes on after a short write until every byte is written.  A request that
+// succeeds without writing anything ends the loop rather than repeating it
+// for ever.
+bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
+    const char* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        DWORD n = 0;
+        if (!::WriteFile(HandleOf(handle), p, count, &n, nullptr)) return Fail();
+        if (n == 0) break;
+        if (n > count) n = count;
+        p += n;
+        count -= n;
+    }
+    return true;
+}
+
+std::int32_t LastError() {
+    return lastError;
+}
+
+std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    if (ansiCodePage == 0) ansiCodePage = ::GetACP();
+    return Convert(ansiCodePage, text, length, out, capacity);
+}
+
+std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    if (oemCodePage == 0) oemCodePage = ::GetOEMCP();
+    return Convert(oemCodePage, text, length, out, capacity);
+}
+
+// The module is the one whose image holds the address, and the offset is
+// counted from its load address.  An address in no module (or in memory that
+// is not committed) is charged to the executable, as if it were loaded at the
+// usual 0x1000 bytes past its image base.
+void LocateCode(const void* address, CodeLocation& where) {
+    wchar_t path[MaxModuleName + 1];
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    MEMORY_BASIC_INFORMATION region;
+    if (address != nullptr && ::VirtualQuery(address, &region, sizeof region) == sizeof region &&
+        region.State == MEM_COMMIT && region.AllocationBase != nullptr) {
+        DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, MaxModuleName + 1);
+        if (n > 0) {
+            TakeBareName(path, n < MaxModuleName + 1 ? n : MaxModuleName, where);
+            where.offset = a - reinterpret_cast<std::uintptr_t>(region.AllocationBase);
+            return;
+        }
+    }
+    DWORD n = ::GetModuleFileNameW(nullptr, path, MaxModuleName + 1);
+    TakeBareName(path, n < MaxModuleName + 1 ? n : MaxModuleName, where);
+    where.offset = a == 0 ? 0 : a - 0x1000;
+}
+
+void ExitProcess(std::int32_t status) {
+    ::ExitProcess(static_cast<UINT>(status));
+    __builtin_unreachable();
+}
+
+}  // namespace vektor::platform
