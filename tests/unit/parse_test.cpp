@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "console/parse.h"
+#include "extended_bits.h"
+#include "failure/failures.h"
+
+namespace vektor {
+namespace {
+
+using console::Extended;
+using testing::BitsOf;
+using testing::FromBits;
+
+bool ParseInteger(const std::string& token, std::int32_t& value) {
+    return console::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
+}
+
+bool ParseReal(const std::string& token, Extended& value) {
+    return console::ParseReal(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
+}
+
+struct IntegerCase {
+    const char* token;
+    bool valid;
+    std::int32_t value;
+};
+
+const IntegerCase kIntegerCases[] = {
+    {"42", true, 42}, {"+42", true, 42}, {"0042", true, 42}, {"-42", true, -42},
+    {"0", true, 0}, {"-0", true, 0}, {"00", true, 0}, {"010", true, 10},
+    {"2147483647", true, 2147483647}, {"2147483648", false, 0},
+    {"-2147483648", true, INT32_MIN}, {"-2147483649", false, 0},
+    {"00000000000000000000000000000007", true, 7},
+    {"$1F", true, 31}, {"x1f", true, 31}, {"X1F", true, 31}, {"0x1F", true, 31}, {"0X1f", true, 31},
+    {"-$10", true, -16}, {"-x8", true, -8}, {"+0x7fff", true, 32767},
+    {"$FFFFFFFF", true, -1}, {"$80000000", true, INT32_MIN}, {"-$80000000", true, INT32_MIN},
+    {"-$FFFFFFFF", true, 1}, {"$000000001", true, 1}, {"$0000000000FFFFFFFF", true, -1},
+    {"$100000000", false, 0}, {"$FFFFFFFF0", false, 0},
+    {"-", false, 0}, {"+", false, 0}, {"$", false, 0}, {"x", false, 0}, {"0x", false, 0}, {"-0x", false, 0},
+    {"--1", false, 0}, {"+-1", false, 0}, {"1-", false, 0},
+    {"1.5", false, 0}, {"1e3", false, 0}, {"12abc", false, 0}, {"1,000", false, 0}, {"$G", false, 0},
+    {"0x0x1", false, 0}, {"$-1", false, 0},
+    {"4294967296", false, 0}, {"99999999999", false, 0}, {"4294967295", false, 0},
+    {"\xc3\xa9", false, 0}, {"1\xb2", false, 0},
+};
+
+TEST(ParseInteger, TokensOfTheNumberSyntax) {
+    for (const IntegerCase& c : kIntegerCases) {
+        SCOPED_TRACE(c.token);
+        std::int32_t value = 12345;
+        ASSERT_EQ(ParseInteger(c.token, value), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+enum class Outcome { Value, Malformed, Overflow };
+
+struct RealCase {
+    const char* token;
+    Outcome outcome;
+    long double value;  // the value, or for a malformed token the residue of its mantissa digits
+};
+
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+
+const RealCase kRealCases[] = {
+    {"1.5", Outcome::Value, 1.5L}, {"-2.25", Outcome::Value, -2.25L}, {"3", Outcome::Value, 3},
+    {"5.", Outcome::Value, 5}, {".5", Outcome::Value, 0.5L},
+    {".", Outcome::Value, 0.0L}, {"+.", Outcome::Value, 0.0L}, {"-.", Outcome::Value, -0.0L}, {"-0", Outcome::Value, -0.0L},
+    {"1e3", Outcome::Value, 1000}, {"1E+3", Outcome::Value, 1000}, {"100000e-2", Outcome::Value, 1000},
+    {"2.5e-1", Outcome::Value, 0.25L}, {"25E-2", Outcome::Value, 0.25L},
+    {"e5", Outcome::Value, 0.0L}, {"E-7", Outcome::Value, 0.0L}, {".e1", Outcome::Value, 0.0L},
+    {"1e5120", Outcome::Value, kInf}, {"1e99999999999", Outcome::Value, kInf}, {"-1e5120", Outcome::Value, -kInf},
+    {"1e-5119", Outcome::Value, 0.0L}, {"1e-5120", Outcome::Value, 0.0L}, {"-1e-5120", Outcome::Value, -0.0L},
+    {"1e-99999999999999999999999999", Outcome::Value, 0.0L},
+    // A zero mantissa is zero at every power of ten, with the sign it was given.
+    {"0e5120", Outcome::Value, 0.0L}, {"-0e99999", Outcome::Value, -0.0L}, {"0.000e4932", Outcome::Value, 0.0L},
+    {"1e", Outcome::Malformed, 1}, {"1e+", Outcome::Malformed, 1}, {"1.5.3", Outcome::Malformed, 15},
+    {"1e5.0", Outcome::Malformed, 1}, {"1,5", Outcome::Malformed, 1}, {"1.5x", Outcome::Malformed, 15},
+    {"-12.5e", Outcome::Malformed, 125}, {"1e1e1", Outcome::Malformed, 1}, {"1.5E+-3", Outcome::Malformed, 15},
+    {"inf", Outcome::Malformed, 0}, {"nan", Outcome::Malformed, 0}, {"0x10", Outcome::Malformed, 0},
+    {"$10", Outcome::Malformed, 0}, {"-", Outcome::Malformed, 0}, {"+", Outcome::Malformed, 0},
+    {"--1", Outcome::Malformed, 0}, {"3\xc2\xbd", Outcome::Malformed, 3},
+    {"1.2e4932", Outcome::Overflow, 0}, {"1e5119", Outcome::Overflow, 0}, {"-1e5000", Outcome::Overflow, 0},
+    {"0.00000000001e4944", Outcome::Overflow, 0},
+};
+
+TEST(ParseReal, TokensOfTheNumberSyntax) {
+    for (const RealCase& c : kRealCases) {
+        SCOPED_TRACE(c.token);
+        Extended value = 12345;
+        switch (c.outcome) {
+            case Outcome::Value:
+                ASSERT_TRUE(ParseReal(c.token, value));
+                EXPECT_EQ(BitsOf(value), BitsOf(c.value));
+                break;
+            case Outcome::Malformed:
+                ASSERT_FALSE(ParseReal(c.token, value));
+                EXPECT_EQ(BitsOf(value), BitsOf(c.value));
+                break;
+            case Outcome::Overflow:
+                EXPECT_THROW(ParseReal(c.token, value), failure::EOverflow);
+                break;
+        }
+    }
+}
+
+// Values whose exact bits tell a correct conversion from a nearly correct one.
+TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
+    struct Exact {
+        const char* token;
+        std::uint16_t signAndExponent;
+        std::uint64_t significand;
+    };
+    const Exact cases[] = {
+        // 0.1 is 1 divided by 10, rounded once.
+        {"0.1", 0x3FFB, 0xCCCCCCCCCCCCCCCDull},
+        // 10 × T(32) rounded once: one unit above the value nearest to 10^33.
+        {"1e33", 0x3FFF + 109, 0xC5371912364CE306ull},
+        // 2^64 + 1: gathered exactly up to 2^64, then the last digit rounds to even.
+        {"18446744073709551617", 0x3FFF + 64, 0x8000000000000000ull},
+        // 19 digits stay exact.
+        {"9999999999999999999", 0x3FFF + 63, 0x8AC7230489E7FFFFull},
+    };
+    for (const Exact& c : cases) {
+        SCOPED_TRACE(c.token);
+        Extended value = 0;
+        ASSERT_TRUE(ParseReal(c.token, value));
+        EXPECT_EQ(BitsOf(value), BitsOf(FromBits(c.signAndExponent, c.significand)));
+    }
+}
+
+// The bounds of the extended range: 1e4932 is finite, 1e5119 overflows in the
+// product that passes the largest value, while 1e5120 is infinite without
+// arithmetic.
+TEST(ParseReal, RangeOfTheExtendedFormat) {
+    Extended value = 0;
+    ASSERT_TRUE(ParseReal("1e4932", value));
+    EXPECT_TRUE(std::isfinite(value));
+    EXPECT_GT(value, 1e4931L);
+    ASSERT_TRUE(ParseReal("1e-4950", value));
+    EXPECT_GT(value, 0.0L);  // gradual underflow keeps a subnormal
+    EXPECT_LT(value, std::numeric_limits<long double>::min());
+}
+
+}  // namespace
+}  // namespace vektor
