@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "console/format_fixed.h"
+#include "extended_bits.h"
+
+namespace vektor {
+namespace {
+
+std::string Format(long double value, std::int32_t width, std::int32_t decimals) {
+    char text[console::kFixedTextCapacity];
+    std::size_t length = console::FormatFixed(value, width, decimals, text);
+    std::string s(text, length);
+    // Right-aligned in the width, never cut.
+    if (static_cast<std::int64_t>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+struct FixedCase {
+    double value;  // every listed value is a double, widened exactly
+    const char* text;
+};
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Width 8, 2 decimals: the listing of the dialogue.
+const FixedCase kListingCases[] = {
+    {0.0, "    0.00"},
+    {-0.0, "   -0.00"},
+    {0.005, "    0.01"},  // above its tie
+    {0.015, "    0.02"},  // below its tie by less than half a unit of the digit string
+    {0.125, "    0.13"},  // a tie in the string rounds up
+    {0.995, "    1.00"},
+    {1.005, "    1.00"},  // below its tie by more
+    {2.675, "    2.67"},
+    {4.345, "    4.34"},
+    {99.995, "  100.00"},
+    {-1.5, "   -1.50"},
+    {-0.001, "   -0.00"},
+    {-0.005, "   -0.01"},
+    {3.14159, "    3.14"},
+    {42, "   42.00"},
+    {1234.5678, " 1234.57"},
+    {99999.995, "99999.99"},
+    {1000000, "1000000.00"},
+    {12345678.9, "12345678.90"},
+    {123456789.125, "123456789.13"},
+    {1e20, "100000000000000000000.00"},
+    {1e35, "99999999999999996900000000000000000.00"},
+    {1e36, "1000000000000000042000000000000000000.00"},
+    {0x1p120, " 1.3E+0036"},
+    {0x1.fffffffffffffp119, "1329227995784915725000000000000000000.00"},  // just below 2^120
+    {1.5e36, " 1.5E+0036"},
+    {1.06e37, " 1.1E+0037"},
+    {1e40, " 1.0E+0040"},
+    {9.96e40, " 1.0E+0041"},
+    {-2.5e50, "-2.5E+0050"},
+    {DBL_MAX, " 1.8E+0308"},
+    {std::numeric_limits<double>::denorm_min(), "    0.00"},
+    {kInf, "    +Inf"},
+    {-kInf, "    -Inf"},
+    {std::numeric_limits<double>::quiet_NaN(), "     Nan"},
+};
+
+TEST(WriteFixed, ListingFormWidth8Decimals2) {
+    for (const FixedCase& c : kListingCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Format(c.value, 8, 2), c.text);
+    }
+}
+
+struct FormCase {
+    long double value;
+    std::int32_t width;
+    std::int32_t decimals;
+    const char* text;
+};
+
+const FormCase kOtherForms[] = {
+    // No decimals: no point, the string rounds half up.
+    {12.5, 0, 0, "13"},
+    {2.5, 0, 0, "3"},
+    {0.5, 0, 0, "1"},
+    {-0.4, 0, 0, "-0"},
+    {9.5, 0, 0, "10"},
+    // Every digit past the 17th decimal is 0.
+    {1.0 / 3.0, 0, 20, "0.33333333333333331000"},
+    // Exponent form: width − 8 significant digits, at most 18.
+    {1e40, 30, 2, "     1.00000000000000003E+0040"},
+    {1e40, 40, 2, "               1.00000000000000003E+0040"},
+    {0, 0, -1, " 0.0E+0000"},
+    {123.456, 12, -1, " 1.235E+0002"},
+    {-0.00123, 11, -1, "-1.23E-0003"},
+    {9.96, 0, -1, " 1.0E+0001"},
+    {-0.0, 0, -1, "-0.0E+0000"},
+    // Width 0 or negative never pads and never cuts.
+    {1000000, 0, 2, "1000000.00"},
+    {1000000, -5, 2, "1000000.00"},
+    {std::numeric_limits<long double>::infinity(), 0, 2, "+Inf"},
+    // Extended values beyond the double range.
+    {std::numeric_limits<long double>::max(), 8, 2, " 1.2E+4932"},
+    {std::numeric_limits<long double>::denorm_min(), 0, -1, " 3.6E-4951"},
+    // Decimals above 216 count as 216.
+    {1, 0, 300, "1.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+};
+
+TEST(WriteFixed, OtherWidthsAndDecimals) {
+    for (const FormCase& c : kOtherForms) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Format(c.value, c.width, c.decimals), c.text);
+    }
+}
+
+// Bit patterns the processor does not support are written like a NaN; a
+// pseudo-denormal is a valid tiny value.
+TEST(WriteFixed, UnsupportedEncodings) {
+    using testing::FromBits;
+    EXPECT_EQ(Format(FromBits(0x4000, 0x4000000000000000ull), 8, 2), "     Nan");  // unnormal
+    EXPECT_EQ(Format(FromBits(0x7FFF, 0x0000000000000000ull), 8, 2), "     Nan");  // pseudo-infinity
+    EXPECT_EQ(Format(FromBits(0x0000, 0x8000000000000000ull), 8, 2), "    0.00");  // pseudo-denormal
+    EXPECT_EQ(Format(FromBits(0x8000, 0x8000000000000000ull), 0, -1), "-3.4E-4932");
+}
+
+}  // namespace
+}  // namespace vektor
