@@ -1,0 +1,164 @@
+// The Linux platform layer on real descriptors.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+
+namespace vektor::platform {
+namespace {
+
+struct Pipe {
+    int read = -1, write = -1;
+    Pipe() {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        read = fds[0];
+        write = fds[1];
+    }
+    ~Pipe() {
+        if (read >= 0) close(read);
+        if (write >= 0) close(write);
+    }
+};
+
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+TEST(LinuxPlatform, FileTypes) {
+    int null = open("/dev/null", O_RDWR);
+    ASSERT_GE(null, 0);
+    EXPECT_EQ(GetFileType(Handle{null}), FileType::Char);
+    close(null);
+    Pipe p;
+    EXPECT_EQ(GetFileType(Handle{p.read}), FileType::Other);
+    char path[] = "/tmp/vektor-platform-XXXXXX";
+    int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(GetFileType(Handle{file}), FileType::Other);
+    close(file);
+    unlink(path);
+    EXPECT_EQ(GetFileType(Handle{-1}), FileType::Unknown);
+}
+
+// A standard descriptor that is not open cannot be had; once it is open
+// again it can.
+TEST(LinuxPlatform, ClosedStandardDescriptor) {
+    int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    close(STDIN_FILENO);
+    Handle h{};
+    EXPECT_FALSE(GetStdHandle(StdStream::Input, h));
+    ASSERT_EQ(dup2(saved, STDIN_FILENO), STDIN_FILENO);
+    close(saved);
+    EXPECT_TRUE(GetStdHandle(StdStream::Input, h));
+    EXPECT_EQ(h.value, STDIN_FILENO);
+}
+
+struct ErrorCase {
+    const char* what;
+    std::int32_t code;
+};
+
+TEST(LinuxPlatform, WriteErrorsBecomeIoCodes) {
+    StartUpPlatform();  // a pipe without reader then fails instead of killing us
+    {
+        SCOPED_TRACE("/dev/full");
+        int full = open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        EXPECT_FALSE(WriteFile(Handle{full}, "x", 1));
+        EXPECT_EQ(LastError(), 101);  // Disk full
+        close(full);
+    }
+    {
+        SCOPED_TRACE("pipe without reader");
+        Pipe p;
+        close(p.read);
+        p.read = -1;
+        EXPECT_FALSE(WriteFile(Handle{p.write}, "x", 1));
+        EXPECT_EQ(LastError(), EPIPE);
+    }
+    {
+        SCOPED_TRACE("read-only descriptor");
+        int null = open("/dev/null", O_RDONLY);
+        EXPECT_FALSE(WriteFile(Handle{null}, "x", 1));
+        EXPECT_EQ(LastError(), EBADF);
+        close(null);
+    }
+}
+
+TEST(LinuxPlatform, ReadingADirectoryFails) {
+    int dir = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    char buffer[128];
+    std::uint32_t count = 99;
+    EXPECT_FALSE(ReadFile(Handle{dir}, buffer, sizeof buffer, count));
+    EXPECT_EQ(LastError(), EISDIR);
+    close(dir);
+}
+
+// A non-blocking pipe is waited on, and a write larger than the pipe holds is
+// carried on after each short write until every byte is written.
+TEST(LinuxPlatform, NonBlockingDescriptorsWaitAndWriteInFull) {
+    Pipe p;
+    SetNonBlocking(p.write);
+    SetNonBlocking(p.read);
+    std::string payload(1 << 20, 'v');
+    for (std::size_t i = 0; i < payload.size(); i += 4093) payload[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] {
+        char buffer[128];
+        for (;;) {
+            std::uint32_t count = 0;
+            ASSERT_TRUE(ReadFile(Handle{p.read}, buffer, sizeof buffer, count));
+            if (count == 0) return;
+            received.append(buffer, count);
+        }
+    });
+    EXPECT_TRUE(WriteFile(Handle{p.write}, payload.data(), static_cast<std::uint32_t>(payload.size())));
+    close(p.write);
+    p.write = -1;
+    reader.join();
+    EXPECT_EQ(received, payload);
+}
+
+TEST(LinuxPlatform, CodePagesAreUtf8) {
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"Zadej rozmer: ", "Zadej rozmer: "},
+        {u"\u00e9\u20ac", "\xc3\xa9\xe2\x82\xac"},
+        {u"\U0001F600", "\xf0\x9f\x98\x80"},
+        {std::u16string(1, char16_t(0xD800)) + u"x", "\xef\xbf\xbdx"},  // unpaired surrogate
+        {std::u16string(1, char16_t(0xDC00)), "\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        std::size_t n = ToAnsi(c.text.data(), c.text.size(), out, sizeof out);
+        EXPECT_EQ(std::string(out, n), c.bytes);
+        n = ToOem(c.text.data(), c.text.size(), out, sizeof out);
+        EXPECT_EQ(std::string(out, n), c.bytes);
+    }
+}
+
+// The module is named after the running file, and a code address of it lies
+// at a small offset from its load address.
+TEST(LinuxPlatform, LocatesCodeInTheExecutable) {
+    CodeLocation where{};
+    LocateCode(reinterpret_cast<const void*>(&LocateCode), where);
+    EXPECT_EQ(std::u16string(where.name, where.nameLength), u"platform_tests");
+    EXPECT_GT(where.offset, 0u);
+    EXPECT_LT(where.offset, 64u << 20);
+}
+
+}  // namespace
+}  // namespace vektor::platform
