@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Install, package and manual page checks for vektor (issue 6).
+#
+#   package_test.sh install BUILD_DIR WORK_DIR CMAKE [CONFIG]
+#   package_test.sh deb     BUILD_DIR WORK_DIR CPACK
+#   package_test.sh lintian BUILD_DIR WORK_DIR
+#   package_test.sh manpage MANPAGE
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+note() { echo "-- $*"; }
+
+# The size-3 transcript of the spec (Part 1.1), byte for byte.
+TRANSCRIPT_IN=$'3\n3\n1\n2\n\n'
+TRANSCRIPT_OUT=$'Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n'
+
+# run_transcript BINARY SCRATCH: the binary, started from a directory of its
+# own through a pipe, writes exactly the transcript, nothing on standard
+# error, and ends with status 0.
+run_transcript() {
+    local bin=$1 dir=$2 status
+    [ -x "$bin" ] || fail "$bin is missing or not executable"
+    mkdir -p "$dir/run"
+    printf '%s' "$TRANSCRIPT_OUT" >"$dir/expected.out"
+    (cd "$dir/run" && printf '%s' "$TRANSCRIPT_IN" | "$bin" >"$dir/actual.out" 2>"$dir/actual.err")
+    status=$?
+    if ! cmp -s "$dir/expected.out" "$dir/actual.out"; then
+        echo "expected:"; od -c "$dir/expected.out"
+        echo "actual:"; od -c "$dir/actual.out"
+        fail "$bin: standard output differs from the transcript"
+    fi
+    [ ! -s "$dir/actual.err" ] || { cat "$dir/actual.err"; fail "$bin: wrote to standard error"; }
+    [ "$status" -eq 0 ] || fail "$bin: exit status $status, expected 0"
+    note "$bin ran the size-3 transcript byte for byte, status 0"
+}
+
+# check_manpage_gz FILE: a gzip file holding the vektor(1) page.
+check_manpage_gz() {
+    local page=$1
+    [ -f "$page" ] || fail "manual page $page is missing"
+    gzip -t "$page" 2>/dev/null || fail "$page is not a valid gzip file"
+    gzip -dc "$page" | grep -q '^\.TH VEKTOR 1 ' || fail "$page does not hold the vektor(1) page"
+    note "manual page at $page"
+}
+
+# find_deb WORK_DIR: the one .deb that cpack left in WORK_DIR/out.
+find_deb() {
+    local debs
+    debs=$(find "$1/out" -maxdepth 1 -name 'vektor_*.deb' 2>/dev/null)
+    [ -n "$debs" ] || return 1
+    [ "$(printf '%s\n' "$debs" | wc -l)" -eq 1 ] || fail "more than one package in $1/out: $debs"
+    printf '%s\n' "$debs"
+}
+
+mode=${1:-}
+case $mode in
+install)
+    build=$2 work=$3 cmake=$4 config=${5:-}
+    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    prefix=$work/prefix
+    args=(--install "$build" --prefix "$prefix")
+    [ -n "$config" ] && args+=(--config "$config")
+    "$cmake" "${args[@]}" || fail "cmake --install failed"
+    run_transcript "$prefix/bin/vektor" "$work"
+    check_manpage_gz "$prefix/share/man/man1/vektor.1.gz"
+    [ ! -e "$prefix/share/man/man1/vektor.1" ] || fail "an uncompressed vektor.1 was installed as well"
+    [ -f "$prefix/share/doc/vektor/copyright" ] || fail "share/doc/vektor/copyright is missing"
+    # The Debian changelog and lintian overrides are the package's alone.
+    [ ! -e "$prefix/share/doc/vektor/changelog.Debian.gz" ] || fail "a plain install carries the Debian changelog"
+    [ ! -e "$prefix/share/lintian" ] || fail "a plain install carries lintian overrides"
+    if command -v man >/dev/null; then
+        MANPATH=$prefix/share/man man -w vektor >/dev/null 2>&1 \
+            || fail "man does not find vektor(1) under $prefix/share/man"
+        note "man -w finds vektor(1) under the prefix"
+    fi
+    ;;
+
+deb)
+    build=$2 work=$3 cpack=$4
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed (package dpkg)"
+    { rm -rf "$work" && mkdir -p "$work/out"; } || fail "cannot make $work"
+    (cd "$build" && "$cpack" -G DEB -B "$work/out" --config "$build/CPackConfig.cmake") \
+        || fail "cpack -G DEB failed"
+    deb=$(find_deb "$work") || fail "cpack made no vektor_*.deb in $work/out"
+    note "package: $deb"
+    dpkg-deb -c "$deb"
+    root=$work/root
+    dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+    run_transcript "$root/usr/bin/vektor" "$work"
+    check_manpage_gz "$root/usr/share/man/man1/vektor.1.gz"
+    [ -f "$root/usr/share/doc/vektor/copyright" ] || fail "usr/share/doc/vektor/copyright is missing"
+    [ -f "$root/usr/share/doc/vektor/changelog.Debian.gz" ] || fail "usr/share/doc/vektor/changelog.Debian.gz is missing"
+
+    # Control fields.
+    field() { dpkg-deb -f "$deb" "$1"; }
+    dpkg-deb -I "$deb"
+    [ "$(field Package)" = vektor ] || fail "Package is '$(field Package)', expected vektor"
+    arch=$(dpkg --print-architecture)
+    [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', expected $arch"
+    maintainer='vektor maintainers <maintainers@users.noreply.c-seed-cb577245.example>'
+    [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
+    [ "$(field Section)" = utils ] || fail "Section is '$(field Section)', expected utils"
+    description=$(field Description)
+    synopsis=$(printf '%s\n' "$description" | head -n 1)
+    [ "$synopsis" = "console dialogue that reads, lists and sorts a vector of reals" ] \
+        || fail "Description synopsis is '$synopsis'"
+    [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "Description has no long description"
+    [ -n "$(field Version)" ] || fail "no Version field"
+    # Depends is computed by dpkg-shlibdeps: a binary that needs shared
+    # libraries must have them in Depends; a static one needs none.
+    needed=$(readelf -d "$root/usr/bin/vektor" 2>/dev/null | grep -c '(NEEDED)')
+    depends=$(field Depends)
+    if [ "$needed" -gt 0 ]; then
+        case $depends in *libc6*) ;; *) fail "the binary needs shared libraries but Depends is '$depends'" ;; esac
+        note "Depends (computed): $depends"
+    else
+        note "the binary is linked statically; Depends is '${depends}'"
+    fi
+    note "control fields: Package, Version, Architecture $arch, Maintainer, Section, Description"
+    ;;
+
+lintian)
+    build=$2 work=$3
+    command -v lintian >/dev/null || skip "lintian is not installed (apt-get install lintian, or run .ci/package-deps.sh)"
+    deb=$(find_deb "$work") || fail "no package in $work/out: package.deb must run first"
+    # As root lintian warns that it should not be; that line is no tag.
+    lintian --display-info "$deb" >"$work/lintian.txt" 2>&1
+    status=$?
+    cat "$work/lintian.txt"
+    if grep -q '^E: ' "$work/lintian.txt"; then
+        fail "lintian reports errors"
+    fi
+    # 0: clean; 1: tags at the fail-on level (errors, caught above).  Any
+    # other status is lintian failing to run.
+    [ "$status" -le 1 ] || fail "lintian could not check the package (status $status)"
+    note "lintian: no errors ($(grep -c '^W: ' "$work/lintian.txt") warnings)"
+    ;;
+
+manpage)
+    page=$2
+    [ -f "$page" ] || fail "$page is missing"
+    command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
+    out=$(groff -man -ww -z "$page" 2>&1)
+    [ -z "$out" ] || { printf '%s\n' "$out"; fail "groff -man -ww -z warns about $page"; }
+    note "groff -man -ww -z: no warnings"
+    # The check that lintian makes of an installed page, where man-db is.
+    if command -v man >/dev/null; then
+        out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+        [ -z "$out" ] || { printf '%s\n' "$out"; fail "man --warnings complains about $page"; }
+        note "man --warnings: no warnings"
+    fi
+    ;;
+
+*)
+    echo "usage: $0 install|deb|lintian|manpage ..." >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $mode"
+exit 0
