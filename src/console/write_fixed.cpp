@@ -42,36 +42,72 @@ void ScaleToUnit(Extended& s, std::int32_t& k) {
     }
 }
 
-// Position 0 is the lead digit, 0 or 1; positions 1 to 18 the 18 digits
-// after it; every later position reads as 0.
-struct DigitString {
-    static constexpr std::int32_t kPositions = 19;
-    unsigned char digit[kPositions];
+// 10^0 to 10^18.
+constexpr std::uint64_t kPowersOfTen[19] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    kTenTo18,
+};
 
-    unsigned char At(std::int32_t position) const { return position < kPositions ? digit[position] : 0; }
+// The digit string: position 0 is the lead digit, 0 or 1; positions 1 to 18
+// the 18 digits after it; every later position reads as 0.  Positions 0 to
+// 18 are the 19 decimal digits of t = s × 10^17 rounded to an integer
+// (s < 16, so t < 2 × 10^18), and the string is kept as that integer: the
+// positions 0 to last are the digits of value, and rounding at a position p
+// is an integer step on the digits up to p + 1.  Only the digits that are
+// written are ever spelled out.
+struct DigitString {
+    static constexpr std::int32_t kLastPosition = 18;
+    std::uint64_t value;  // positions 0 to last
+    std::int32_t last;
 
     // The digits of s × 10^17 rounded to an integer (s < 16).
     void Generate(Extended s) {
         Extended scaled = s * 1e17L;
-        std::uint64_t t = static_cast<std::uint64_t>(__builtin_rintl(scaled));
-        digit[0] = 0;
-        if (t >= kTenTo18) {
-            t -= kTenTo18;
-            digit[0] = 1;
-        }
-        for (std::int32_t i = kPositions - 1; i >= 1; --i) {
-            digit[i] = static_cast<unsigned char>(t % 10);
-            t /= 10;
-        }
+        value = static_cast<std::uint64_t>(__builtin_rintl(scaled));
+        last = kLastPosition;
     }
 
+    bool LeadIsOne() const { return value >= kPowersOfTen[last]; }
+
     // Rounds half up at position p by looking at position p + 1 alone; the
-    // carry may reach the lead digit.
+    // carry may reach the lead digit.  From p = 18 on nothing changes.
     void RoundAt(std::int32_t p) {
-        if (p >= kPositions - 1 || digit[p + 1] < 5) return;
-        for (std::int32_t i = p; i >= 0; --i) {
-            if (++digit[i] < 10) return;
-            digit[i] = 0;
+        if (p >= kLastPosition) return;
+        std::uint64_t throughNext = value / kPowersOfTen[kLastPosition - 1 - p];  // positions 0 to p + 1
+        value = throughNext / 10 + (throughNext % 10 >= 5 ? 1 : 0);
+        last = p;
+    }
+
+    // Positions 0 to last as ASCII digits, into spelled[0] to spelled[last].
+    void Spell(char* spelled) const {
+        std::int32_t i = last;
+        std::uint64_t rest = value;
+        for (; rest > UINT32_MAX; --i) {
+            spelled[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        // Nine or fewer digits are left: 32-bit steps are cheaper.
+        auto small = static_cast<std::uint32_t>(rest);
+        for (; i >= 0; --i) {
+            spelled[i] = static_cast<char>('0' + small % 10);
+            small /= 10;
         }
     }
 };
@@ -82,16 +118,27 @@ std::size_t Copy(const char* literal, char* text) {
     return length;
 }
 
+// Positions from to to of the spelled string; those past its last position
+// are 0.
+char* PutPositions(char* p, const char* spelled, std::int32_t last, std::int32_t from, std::int32_t to) {
+    std::int32_t i = from;
+    for (; i <= to && i <= last; ++i) *p++ = spelled[i];
+    for (; i <= to; ++i) *p++ = '0';
+    return p;
+}
+
 std::size_t FormatFixedForm(bool negative, Extended s, std::int32_t k, std::int32_t decimals, char* text) {
     DigitString digits;
     digits.Generate(s);
     digits.RoundAt(k + 1 + decimals);
+    char spelled[DigitString::kLastPosition + 1];
+    digits.Spell(spelled);
     char* p = text;
     if (negative) *p++ = '-';
-    for (std::int32_t i = digits.digit[0] == 1 ? 0 : 1; i <= k + 1; ++i) *p++ = static_cast<char>('0' + digits.At(i));
+    p = PutPositions(p, spelled, digits.last, digits.LeadIsOne() ? 0 : 1, k + 1);
     if (decimals > 0) {
         *p++ = '.';
-        for (std::int32_t i = k + 2; i <= k + 1 + decimals; ++i) *p++ = static_cast<char>('0' + digits.At(i));
+        p = PutPositions(p, spelled, digits.last, k + 2, k + 1 + decimals);
     }
     return static_cast<std::size_t>(p - text);
 }
@@ -102,17 +149,19 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
     if (n > 18) n = 18;
     DigitString digits;
     digits.Generate(s);
-    digits.RoundAt(digits.digit[0] == 1 ? n - 1 : n);
+    digits.RoundAt(digits.LeadIsOne() ? n - 1 : n);
+    char spelled[DigitString::kLastPosition + 1];
+    digits.Spell(spelled);
     std::int32_t first = 1;
-    if (digits.digit[0] == 1) {
+    if (digits.LeadIsOne()) {
         first = 0;
         k += 1;
     }
     char* p = text;
     *p++ = negative ? '-' : ' ';
-    *p++ = static_cast<char>('0' + digits.digit[first]);
+    *p++ = spelled[first];
     *p++ = '.';
-    for (std::int32_t i = first + 1; i < first + n; ++i) *p++ = static_cast<char>('0' + digits.digit[i]);
+    for (std::int32_t i = first + 1; i < first + n; ++i) *p++ = spelled[i];
     *p++ = 'E';
     *p++ = k < 0 ? '-' : '+';
     std::int32_t magnitude = k < 0 ? -k : k;

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 note() { echo "-- $*"; }
 
-# The size-3 transcript of the spec (Part 1.1), byte for byte.
+# The size-3 transcript, byte for byte.
 TRANSCRIPT_IN=$'3\n3\n1\n2\n\n'
 TRANSCRIPT_OUT=$'Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n'
 

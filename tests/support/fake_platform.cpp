@@ -48,9 +48,11 @@ void StartUpPlatform() {}
 bool GetStdHandle(StdStream stream, Handle& handle) {
     switch (stream) {
         case StdStream::Input:
+            ++fake.inputHandleRequests;
             handle.value = testing::kInput;
             return fake.inputAvailable;
         case StdStream::Output:
+            ++fake.outputHandleRequests;
             handle.value = testing::kOutput;
             return fake.outputAvailable;
         case StdStream::Error:
@@ -87,6 +89,7 @@ bool ReadFile(Handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
 bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
     std::string request(static_cast<const char*>(bytes), count);
     if (handle.value == testing::kError) {
+        fake.writeLog.push_back({StdStream::Error, request, true});
         fake.errorRequests.push_back(request);
         return true;
     }
@@ -95,6 +98,7 @@ bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
         error = fake.writeErrors.front();
         fake.writeErrors.pop_front();
     }
+    fake.writeLog.push_back({StdStream::Output, request, error == 0});
     if (error != 0) {
         testing::lastError = error;
         return false;
@@ -121,7 +125,7 @@ void LocateCode(const void* address, CodeLocation& where) {
     const char16_t name[] = u"vektor";
     std::memcpy(where.name, name, sizeof name);
     where.nameLength = 6;
-    where.offset = reinterpret_cast<std::uintptr_t>(address) & 0xFFFFF;
+    where.offset = fake.codeOffset ? *fake.codeOffset : reinterpret_cast<std::uintptr_t>(address) & 0xFFFFF;
 }
 
 void ExitProcess(std::int32_t status) {

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,23 @@ struct FakePlatform {
     // ExitProcess long-jumps here with status + 1 when set.
     std::jmp_buf* exitJump = nullptr;
     int exitStatus = -1;
+
+    // Every write request to standard output or standard error, failed ones
+    // included, in the order made: shows what went out before what.
+    struct WriteRequest {
+        platform::StdStream stream;
+        std::string bytes;
+        bool ok;
+    };
+    std::vector<WriteRequest> writeLog;
+
+    // When set, the offset that every code address is given in its module
+    // (otherwise the low 20 bits of the address).
+    std::optional<std::uintptr_t> codeOffset;
+
+    // How often a standard handle was asked for.
+    int inputHandleRequests = 0;
+    int outputHandleRequests = 0;
 
     std::string Output() const;  // all output requests joined
     std::string Error() const;
