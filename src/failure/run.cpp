@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "console/check_io.h"
 #include "console/console_in.h"
 #include "console/console_out.h"
 #include "failure/failures.h"
@@ -57,6 +58,11 @@ void RunProgram(void (*dialogue)()) {
     std::exception_ptr failure;
     try {
         dialogue();
+        // The output still buffered for a file or pipe is written out and
+        // checked like every statement: output that could not be written ends
+        // the run with a report, never with success.
+        console::FlushConsoleOut();
+        console::CheckIo();
     } catch (...) {
         failure = std::current_exception();
     }

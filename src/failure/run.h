@@ -6,8 +6,9 @@
 namespace vektor::failure {
 
 // Runs the program: start-up, then the dialogue inside the top-level
-// handler.  A dialogue that returns ends the run with status 0; a failure
-// that leaves it is reported and ends the run with status 1.
+// handler.  A dialogue that returns, and whose buffered output is then
+// written out without error, ends the run with status 0; a failure that
+// leaves it is reported and ends the run with status 1.
 [[noreturn]] void RunProgram(void (*dialogue)());
 
 // Undoes start-up in reverse order, writes out ConsoleOut for the last time

@@ -1,0 +1,431 @@
+// Runs that end in a failure report: bad input, a size beyond the vector's
+// capacity, standard descriptors that cannot be read or written, and where
+// the report and the dialogue's output end up.  Each checks the exact bytes
+// of standard output, the report on standard error and the exit status.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::EndedWith;
+using e2e::Escape;
+using e2e::IsReport;
+using e2e::Options;
+using e2e::Outcome;
+using e2e::RunProgram;
+using e2e::Stream;
+
+const std::string kPrompt = "Zadej rozmer: ";
+const std::string kModule = "vektor";
+const std::string kSize3Input = "3\n3\n1\n2\n\n";
+const std::string kSize3Output =
+    "Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\n"
+    "Vektor A\r\n    1.00    2.00    3.00\r\n";
+
+std::string Prompts(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "A[" + std::to_string(i) + "]:=";
+    return text;
+}
+
+// Input for the given size whose element number bad holds text; the other
+// elements are plain numbers.
+std::string InputWith(int size, int bad, const std::string& text) {
+    std::string input = std::to_string(size) + "\n";
+    for (int i = 1; i <= size; ++i) input += (i == bad ? text : std::to_string(i)) + "\n";
+    return input + "\n";
+}
+
+// ---------------------------------------------------------------------------
+// Bad input through pipes.
+
+struct InputFailure {
+    const char* name;
+    std::string input;
+    std::string out;
+    const char* cls;
+    std::string message;
+};
+
+void PrintTo(const InputFailure& c, std::ostream* os) { *os << c.name; }
+
+std::vector<InputFailure> InputFailures() {
+    return {
+        {"LettersForSize", "abc\n3\n1\n2\n\n", kPrompt, "EInOutError", "Invalid numeric input"},
+        {"RealForSize", "1.5\n", kPrompt, "EInOutError", "Invalid numeric input"},
+        {"SizeBeyondInteger", "2147483648\n", kPrompt, "EInOutError", "Invalid numeric input"},
+        {"SizeOfFortyDigits", std::string(40, '1') + "\n", kPrompt, "EInOutError", "Invalid numeric input"},
+        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), kPrompt + Prompts(1), "EInOutError",
+         "Invalid numeric input"},
+        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), kPrompt + Prompts(2), "EInOutError",
+         "Invalid numeric input"},
+        {"NotANumberElement", InputWith(2, 2, "nan"), kPrompt + Prompts(2), "EInOutError", "Invalid numeric input"},
+        {"HexadecimalElement", InputWith(2, 1, "$10"), kPrompt + Prompts(1), "EInOutError", "Invalid numeric input"},
+        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), kPrompt + Prompts(3), "EInOutError",
+         "Invalid numeric input"},
+        // Beyond the double range: fails at the store into the vector.
+        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), kPrompt + Prompts(1), "EOverflow",
+         "Floating point overflow"},
+        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), kPrompt + Prompts(2), "EOverflow",
+         "Floating point overflow"},
+        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), kPrompt + Prompts(3), "EOverflow",
+         "Floating point overflow"},
+        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), kPrompt + Prompts(2), "EOverflow",
+         "Floating point overflow"},
+        // Beyond the extended range: fails while the number is converted.
+        {"Overflow1E5000", InputWith(3, 3, "1E5000"), kPrompt + Prompts(3), "EOverflow", "Floating point overflow"},
+        {"Overflow1E5119", InputWith(2, 1, "1e5119"), kPrompt + Prompts(1), "EOverflow", "Floating point overflow"},
+        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), kPrompt + Prompts(1), "EOverflow",
+         "Floating point overflow"},
+        // A size above the capacity ends the run before any element prompt.
+        {"Size150", "150\n1\n2\n\n", kPrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
+        {"Size101", "101\n", kPrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100"},
+        {"SizeLargestInteger", "2147483647\n", kPrompt, "ERangeError",
+         "Size 2147483647 exceeds the vector capacity of 100"},
+        {"HexadecimalSize150", "$96\n", kPrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
+    };
+}
+
+class BadInput : public ::testing::TestWithParam<InputFailure> {};
+
+TEST_P(BadInput, ReportsTheFailureAfterTheDialoguesOutput) {
+    const InputFailure& c = GetParam();
+    SCOPED_TRACE("input \"" + Escape(c.input) + "\"");
+    Outcome outcome = RunProgram(c.input);
+    EXPECT_TRUE(EndedWith(outcome, 1));
+    EXPECT_EQ(Escape(outcome.out), Escape(c.out));
+    EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipes, BadInput, ::testing::ValuesIn(InputFailures()),
+                         [](const ::testing::TestParamInfo<InputFailure>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Standard descriptors that are closed, are devices, or are not what a
+// stream expects.  A null cls means a clean end: status 0, stderr empty.
+
+struct DescriptorCase {
+    const char* name;
+    Stream in, out, err;
+    std::string input;
+    std::string out_expected;  // checked when stdout is a pipe
+    const char* cls;
+    const char* message;
+    int status;
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<DescriptorCase> DescriptorCases() {
+    const Stream pipe = Stream::MakePipe();
+    const Stream closed = Stream::MakeClosed();
+    const Stream full = Stream::OpenPath("/dev/full", O_WRONLY);
+    const Stream null_out = Stream::OpenPath("/dev/null", O_WRONLY);
+    const Stream null_in = Stream::OpenPath("/dev/null", O_RDONLY);
+    const Stream directory = Stream::OpenPath("/", O_RDONLY | O_DIRECTORY);
+    return {
+        {"StdoutOnDevFull", pipe, full, pipe, kSize3Input, "", "EInOutError", "Disk full", 1},
+        {"StdoutClosed", pipe, closed, pipe, kSize3Input, "", "EInOutError", "I/O error 105", 1},
+        {"StdinClosed", closed, pipe, pipe, "", "Zadej rozmer: ", "EInOutError", "I/O error 104", 1},
+        {"StdinDirectory", directory, pipe, pipe, "", "Zadej rozmer: ", "EInOutError", "I/O error 21", 1},
+        {"StderrClosed", pipe, pipe, closed, "abc\n", "Zadej rozmer: ", nullptr, nullptr, 1},
+        {"StderrOnDevFull", pipe, pipe, full, "abc\n", "Zadej rozmer: ", nullptr, nullptr, 1},
+        {"StderrClosedCompleteRun", pipe, pipe, closed, kSize3Input, kSize3Output, nullptr, nullptr, 0},
+        {"StdoutOnDevNull", pipe, null_out, pipe, kSize3Input, "", nullptr, nullptr, 0},
+        {"StdinFromDevNull", null_in, pipe, pipe, "", "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n", nullptr,
+         nullptr, 0},
+    };
+}
+
+class Descriptors : public ::testing::TestWithParam<DescriptorCase> {};
+
+TEST_P(Descriptors, EndAsExpected) {
+    const DescriptorCase& c = GetParam();
+    Options options;
+    options.in = c.in;
+    options.out = c.out;
+    options.err = c.err;
+    Outcome outcome = RunProgram(options, c.input);
+    EXPECT_TRUE(EndedWith(outcome, c.status));
+    if (c.out.kind == Stream::Kind::Pipe) {
+        EXPECT_EQ(Escape(outcome.out), Escape(c.out_expected));
+    }
+    if (c.err.kind == Stream::Kind::Pipe) {
+        if (c.cls == nullptr) {
+            EXPECT_EQ(Escape(outcome.err), "");
+        } else {
+            EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Standard, Descriptors, ::testing::ValuesIn(DescriptorCases()),
+                         [](const ::testing::TestParamInfo<DescriptorCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The reader of the output pipe has gone before the program writes.
+
+TEST(ReaderGone, WriteFailureIsReportedNotASignal) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int status;
+        const char* message;  // null: nothing on stderr
+    };
+    const Case cases[] = {
+        // Twenty prompts pass 128 bytes: a write happens during the dialogue.
+        {"output beyond one buffer", InputWith(20, 0, ""), 1, "I/O error 32"},
+        // All output fits the buffer: the write-out at the end of the run
+        // fails, and that is reported too.
+        {"output within one buffer", kSize3Input, 1, "I/O error 32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        close(ends[0]);
+        Options options;
+        options.out = Stream::UseFd(ends[1]);
+        e2e::Child child(options);
+        close(ends[1]);
+        child.Write(c.input);
+        Outcome outcome = child.Finish();
+        EXPECT_TRUE(EndedWith(outcome, c.status));
+        if (c.message == nullptr) {
+            EXPECT_EQ(Escape(outcome.err), "");
+        } else {
+            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, c.message));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Standard output on a regular file, alone or shared with standard error.
+
+TEST(OutputFile, CompleteRunLeavesTheWholeDialogueInTheFile) {
+    e2e::TempDir dir;
+    Options options;
+    options.out = Stream::OpenPath(dir.File("out.txt"), O_WRONLY | O_CREAT | O_TRUNC);
+    Outcome outcome = RunProgram(options, kSize3Input);
+    EXPECT_TRUE(EndedWith(outcome, 0));
+    EXPECT_EQ(Escape(outcome.err), "");
+    EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), Escape(kSize3Output));
+}
+
+TEST(OutputFile, StandardInputFromAFile) {
+    e2e::TempDir dir;
+    {
+        FILE* file = std::fopen(dir.File("in.txt").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(kSize3Input.c_str(), file);
+        std::fclose(file);
+    }
+    Options options;
+    options.in = Stream::OpenPath(dir.File("in.txt"), O_RDONLY);
+    Outcome outcome = RunProgram(options, "");
+    EXPECT_TRUE(EndedWith(outcome, 0));
+    EXPECT_EQ(Escape(outcome.out), Escape(kSize3Output));
+    EXPECT_EQ(Escape(outcome.err), "");
+}
+
+struct FileFailure {
+    const char* name;
+    std::string input;
+    std::string out;  // what the dialogue wrote before the failure
+    const char* cls;
+    const char* message;
+};
+
+std::vector<FileFailure> FileFailures() {
+    return {
+        {"letters for the size", "abc\n", kPrompt, "EInOutError", "Invalid numeric input"},
+        // More than one buffer: part reaches the file during the dialogue,
+        // the rest when the failure is reported.
+        {"overflow at element 20", InputWith(20, 20, "1E309"), kPrompt + Prompts(20), "EOverflow",
+         "Floating point overflow"},
+    };
+}
+
+TEST(OutputFile, PromptReachesTheFileBeforeTheFailure) {
+    for (const FileFailure& c : FileFailures()) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir dir;
+        Options options;
+        options.out = Stream::OpenPath(dir.File("out.txt"), O_WRONLY | O_CREAT | O_TRUNC);
+        Outcome outcome = RunProgram(options, c.input);
+        EXPECT_TRUE(EndedWith(outcome, 1));
+        EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), Escape(c.out));
+        EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+    }
+}
+
+// As a shell's ">f 2>&1" and ">>f 2>&1": one open file shared by both.
+TEST(OutputFile, SharedWithStandardErrorPromptComesBeforeReport) {
+    struct Mode {
+        const char* name;
+        int flags;
+        std::string before;  // the file's content before the run
+    };
+    const Mode modes[] = {
+        {"truncated", O_WRONLY | O_CREAT | O_TRUNC, ""},
+        {"appended", O_WRONLY | O_CREAT | O_APPEND, "earlier line\n"},
+    };
+    for (const Mode& mode : modes) {
+        for (const FileFailure& c : FileFailures()) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + c.name);
+            e2e::TempDir dir;
+            std::string path = dir.File("both.txt");
+            {
+                FILE* file = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(file, nullptr);
+                std::fputs(mode.before.c_str(), file);
+                std::fclose(file);
+            }
+            int fd = open(path.c_str(), mode.flags | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0) << std::strerror(errno);
+            Options options;
+            options.out = Stream::UseFd(fd);
+            options.err = Stream::UseFd(fd);
+            Outcome outcome = RunProgram(options, c.input);
+            close(fd);
+            EXPECT_TRUE(EndedWith(outcome, 1));
+            std::string file = e2e::ReadFile(path);
+            std::string head = mode.before + c.out;
+            ASSERT_GE(file.size(), head.size()) << Escape(file);
+            EXPECT_EQ(Escape(file.substr(0, head.size())), Escape(head));
+            EXPECT_TRUE(IsReport(std::string_view(file).substr(head.size()), c.cls, kModule, c.message));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The module name is the executable file's own name.
+
+TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
+    e2e::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.File("bin"));
+    fs::create_directories(dir.File("elsewhere"));
+    for (const char* name : {"sortit", "my sorter", "t\xC5\x99\xC3\xAD di\xC4\x8D"}) {
+        std::string copy = dir.File("bin/") + name;
+        fs::copy_file(e2e::ProgramPath(), copy);
+        fs::permissions(copy, fs::perms::owner_all);
+    }
+    fs::create_symlink("../bin/sortit", dir.File("elsewhere/alias"));
+
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string argv0;
+        std::string module;
+    };
+    const Case cases[] = {
+        {"relative path from another directory", "../bin/sortit", "", "sortit"},
+        {"absolute path, unrelated argv[0]", dir.File("bin/sortit"), "something-else", "sortit"},
+        {"through a symbolic link of another name", "./alias", "", "sortit"},
+        {"path with redundant parts", "./../bin/./sortit", "sortit.exe", "sortit"},
+        {"name with a blank", "../bin/my sorter", "", "my sorter"},
+        // UTF-8 file names come out as they are spelt.
+        {"name with letters beyond ASCII", "../bin/t\xC5\x99\xC3\xAD di\xC4\x8D", "", "t\xC5\x99\xC3\xAD di\xC4\x8D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        options.program = c.program;
+        options.argv0 = c.argv0;
+        options.cwd = dir.File("elsewhere");
+        Outcome outcome = RunProgram(options, "abc\n");
+        EXPECT_TRUE(EndedWith(outcome, 1));
+        EXPECT_EQ(Escape(outcome.out), Escape(kPrompt));
+        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", c.module, "Invalid numeric input"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A terminal that has hung up (its master side closed before the run):
+// writing to it fails with EIO, which must not pass for "File access denied"
+// (whose code, 5, is EIO's number); reading from it is the end of input.
+
+TEST(HungUpTerminal, WriteFailsWithItsOwnCodeAndReadMeetsEndOfInput) {
+    struct Case {
+        const char* name;
+        bool terminalIsInput;
+        std::string out;  // stdout, when it is the pipe
+        int status;
+        const char* message;  // null: a clean end
+    };
+    const Case cases[] = {
+        {"standard output", false, "", 1, "I/O error 1005"},
+        {"standard input", true, "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Pty pty;
+        ASSERT_GE(pty.slave, 0);
+        close(pty.master);
+        pty.master = -1;
+        Options options;
+        (c.terminalIsInput ? options.in : options.out) = Stream::UseFd(pty.slave);
+        e2e::Child child(options);
+        pty.CloseSlave();
+        child.Write(kSize3Input);
+        Outcome outcome = child.Finish();
+        EXPECT_TRUE(EndedWith(outcome, c.status));
+        if (c.terminalIsInput) {
+            EXPECT_EQ(Escape(outcome.out), Escape(c.out));
+        }
+        if (c.message == nullptr) {
+            EXPECT_EQ(Escape(outcome.err), "");
+        } else {
+            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, c.message));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The offset in the report: taken from the executable's load address, so it
+// is the same in every run and lies within the executable, and it tells
+// apart the places where failures arise.
+
+TEST(ReportOffset, IsStableWithinTheExecutableAndNamesThePlace) {
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* cls;
+        const char* message;
+        std::string offset;
+    };
+    Case cases[] = {
+        {"check after the size", "abc\n", "EInOutError", "Invalid numeric input", ""},
+        {"check after an element", InputWith(2, 1, "1,5"), "EInOutError", "Invalid numeric input", ""},
+        {"store of an element", InputWith(2, 1, "1E309"), "EOverflow", "Floating point overflow", ""},
+        {"conversion of an element", InputWith(2, 1, "1E5000"), "EOverflow", "Floating point overflow", ""},
+        {"size beyond the capacity", "150\n", "ERangeError", "Size 150 exceeds the vector capacity of 100", ""},
+    };
+    auto fileSize = std::filesystem::file_size(e2e::ProgramPath());
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string again;
+        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &c.offset));
+        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &again));
+        EXPECT_EQ(c.offset, again) << "the same failure gave different offsets in two runs";
+        unsigned long long value = std::strtoull(c.offset.c_str(), nullptr, 16);
+        EXPECT_LT(value, fileSize) << "offset " << c.offset << " lies beyond the executable's " << fileSize
+                                   << " bytes";
+    }
+    EXPECT_NE(cases[0].offset, cases[1].offset) << "the checks after the size and after an element report one place";
+    EXPECT_NE(cases[2].offset, cases[3].offset) << "an overflow at the store and one in the conversion report one place";
+}
+
+}  // namespace

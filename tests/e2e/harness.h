@@ -1,0 +1,150 @@
+// Runs the built program as a child process with chosen standard
+// descriptors (pipes, files, devices, closed descriptors, a pseudo-terminal)
+// and collects what it writes and how it ends.  Every wait is bounded by the
+// child's kill deadline: a child still running then is killed with SIGKILL
+// and the outcome says so, so no test can hang.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+using Millis = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// The path of the program under test, fixed by the build.
+const std::string& ProgramPath();
+
+// How one standard descriptor (0, 1 or 2) of the child is set up.
+struct Stream {
+    enum class Kind { Pipe, Closed, Path, Fd };
+    Kind kind = Kind::Pipe;
+    std::string path;  // Path: opened in the child with flags
+    int flags = 0;
+    int fd = -1;       // Fd: a descriptor of the test process, duplicated
+
+    static Stream MakePipe() { return {}; }
+    static Stream MakeClosed() { return {Kind::Closed, {}, 0, -1}; }
+    static Stream OpenPath(std::string p, int openFlags) { return {Kind::Path, std::move(p), openFlags, -1}; }
+    static Stream UseFd(int descriptor) { return {Kind::Fd, {}, 0, descriptor}; }
+};
+
+struct Options {
+    std::string program = ProgramPath();
+    // argv[0]; empty means the program path.
+    std::string argv0;
+    // Working directory of the child; empty means the test's own.
+    std::string cwd;
+    Stream in, out, err;
+    Millis killAfter{10000};
+};
+
+struct Outcome {
+    std::string out;  // bytes read from a stdout pipe
+    std::string err;  // bytes read from a stderr pipe
+    bool exited = false;  // ended by exit(); status holds the code
+    int status = -1;
+    int signal = 0;       // the signal that ended it, if any
+    bool timedOut = false;  // killed at the deadline
+};
+
+// Prints an outcome readably in failure messages.
+std::string Describe(const Outcome& outcome);
+// Shows bytes with control characters escaped, for failure messages.
+std::string Escape(std::string_view bytes);
+
+class Child {
+public:
+    explicit Child(const Options& options);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The test's ends of the pipes; -1 for a stream that is not a pipe.
+    int InFd() const { return in_; }
+    int OutFd() const { return out_; }
+    int ErrFd() const { return err_; }
+
+    // Writes all bytes to the child's stdin pipe.  False when the child has
+    // gone (EPIPE) or the deadline passed.
+    bool Write(std::string_view bytes);
+    void CloseIn();
+
+    // Reads from fd (one of the pipes, or any descriptor such as a pty
+    // master) into acc until acc holds at least size bytes.  False at end of
+    // data or when the deadline (bounded by the kill deadline) passes first.
+    bool ReadUntilSize(int fd, std::string& acc, std::size_t size, Millis within);
+    // Reads whatever arrives on fd during the window, until end of data.
+    // True if end of data was seen.
+    bool ReadFor(int fd, std::string& acc, Millis window);
+    // Reads fd to end of data (EOF, or EIO on a pty master) within the kill
+    // deadline; true if the end was reached.
+    bool ReadToEnd(int fd, std::string& acc);
+
+    // Closes stdin, reads the stdout and stderr pipes to their end, and
+    // waits for the child; kills it at the deadline.  The outcome holds
+    // only the bytes read here, not those taken by the Read calls above.
+    Outcome Finish();
+
+    pid_t Pid() const { return pid_; }
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    void Kill();
+    Millis Remaining() const;
+
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    Clock::time_point deadline_;
+    bool timedOut_ = false;
+    bool reaped_ = false;
+    int waitStatus_ = 0;
+};
+
+// Runs the child with the input written to a stdin pipe (when stdin is a
+// pipe), which is then closed, and collects everything.
+Outcome RunProgram(const Options& options, std::string_view input);
+Outcome RunProgram(std::string_view input);
+
+// A pseudo-terminal in raw mode: no echo, no line editing and no output
+// processing (no LF to CR LF), so the master sees the program's bytes
+// exactly.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    Pty();
+    ~Pty();
+    void CloseSlave();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+};
+
+// A temporary directory removed with everything in it at the end.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string File(std::string_view name) const { return path + "/" + std::string(name); }
+};
+
+std::string ReadFile(const std::string& path);
+
+// Checks stderr for exactly one failure report:
+//   "Exception <cls> in module <module> at <8 uppercase hex digits>.\r\n"
+//   "<message>.\r\n\r\n"
+// and yields the offset text through offset when it is given.
+::testing::AssertionResult IsReport(std::string_view err, std::string_view cls, std::string_view module,
+                                    std::string_view message, std::string* offset = nullptr);
+
+// Checks the ending: exited normally with the status, not killed.
+::testing::AssertionResult EndedWith(const Outcome& outcome, int status);
+
+}  // namespace e2e
