@@ -72,7 +72,7 @@ void SortVector(TVector& vector, std::int32_t count) {
     bool exchanged;
     do {
         exchanged = false;
-        for (std::int32_t i = 1; i <= count - 1; ++i) {
+        for (std::int32_t i = 1; i < count; ++i) {
             if (vector[i - 1] > vector[i]) {
                 SwapReals(vector[i - 1], vector[i]);
                 exchanged = true;

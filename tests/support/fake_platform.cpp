@@ -111,14 +111,23 @@ std::int32_t LastError() {
     return testing::lastError;
 }
 
-// ASCII passes unchanged; anything else becomes '?', enough for the tests.
-std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t) {
-    for (std::size_t i = 0; i < length; ++i) out[i] = text[i] < 128 ? static_cast<char>(text[i]) : '?';
+namespace {
+
+// ASCII passes unchanged; anything else becomes the code page's default
+// character, enough for the tests.
+std::size_t ToSingleByte(const char16_t* text, std::size_t length, char* out, char fallback) {
+    for (std::size_t i = 0; i < length; ++i) out[i] = text[i] < 128 ? static_cast<char>(text[i]) : fallback;
     return length;
 }
 
-std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
-    return ToAnsi(text, length, out, capacity);
+}  // namespace
+
+std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t) {
+    return ToSingleByte(text, length, out, fake.ansiDefault);
+}
+
+std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t) {
+    return ToSingleByte(text, length, out, fake.oemDefault);
 }
 
 void LocateCode(const void* address, CodeLocation& where) {

@@ -45,6 +45,11 @@ struct FakePlatform {
     };
     std::vector<WriteRequest> writeLog;
 
+    // What a character without an ASCII equivalent becomes in the ANSI code
+    // page of console output and in the OEM code page of the failure report.
+    char ansiDefault = '?';
+    char oemDefault = '?';
+
     // When set, the offset that every code address is given in its module
     // (otherwise the low 20 bits of the address).
     std::optional<std::uintptr_t> codeOffset;

@@ -1,0 +1,350 @@
+// The dialogue run whole, from start-up to the exit, against the recording
+// stand-in; and the exchange sort on its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/dialogue.h"
+#include "console_fixture.h"
+
+namespace vektor {
+namespace {
+
+using platform::FileType;
+using platform::StdStream;
+
+class DialogueTest : public testing::ConsoleTest {};
+
+bool IsUpperHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// The three lines on standard error: the report's two in one request, then
+// the empty one.  message null: any message, with its period.
+void ExpectReport(const char* className, const char* message) {
+    const std::vector<std::string>& requests = testing::Fake().errorRequests;
+    ASSERT_EQ(requests.size(), 2u) << testing::Fake().Error();
+    EXPECT_EQ(requests[1], "\r\n");
+    const std::string& report = requests[0];
+    const std::string head = std::string("Exception ") + className + " in module vektor at ";
+    ASSERT_EQ(report.substr(0, head.size()), head) << report;
+    const std::string offset = report.substr(head.size(), 8);
+    ASSERT_EQ(offset.size(), 8u) << report;
+    for (char c : offset) EXPECT_TRUE(IsUpperHex(c)) << report;
+    const std::string rest = report.substr(head.size() + 8);
+    if (message != nullptr) {
+        EXPECT_EQ(rest, std::string(".\r\n") + message + "\r\n");
+    } else {
+        ASSERT_GE(rest.size(), 6u) << report;
+        EXPECT_EQ(rest.substr(0, 3), ".\r\n");
+        EXPECT_EQ(rest.substr(rest.size() - 3), ".\r\n");
+        EXPECT_EQ(rest.find("\r\n", 3), rest.size() - 2);
+    }
+}
+
+const char* const kEmptyRun = "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n";
+
+struct RunCase {
+    const char* name;
+    std::string input;
+    std::string output;
+    int status;
+    const char* failureClass;  // null: nothing on standard error
+    const char* message;       // the report's second line; null: any
+};
+
+const RunCase kRunCases[] = {
+    {"size 3", "3\n3\n1\n2\n\n",
+     "Zadej rozmer: A[1]:=A[2]:=A[3]:="
+     "Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n",
+     0, nullptr, nullptr},
+    {"size 0", "0\n\n", kEmptyRun, 0, nullptr, nullptr},
+    {"negative size", "-5\n\n", kEmptyRun, 0, nullptr, nullptr},
+    {"most negative size", "-2147483648\n\n", kEmptyRun, 0, nullptr, nullptr},
+    {"empty input", "", kEmptyRun, 0, nullptr, nullptr},
+    {"input that ends early", "3\n1\n",
+     "Zadej rozmer: A[1]:=A[2]:=A[3]:="
+     "Vektor A\r\n    1.00    0.00    0.00\r\nVektor A\r\n    0.00    0.00    1.00\r\n",
+     0, nullptr, nullptr},
+    {"more than the number on the size line", "3 7\n3\n2\n1\n\n",
+     "Zadej rozmer: A[1]:=A[2]:=A[3]:="
+     "Vektor A\r\n    3.00    2.00    1.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n",
+     0, nullptr, nullptr},
+    {"repeated values", "3\n2\n1\n2\n\n",
+     "Zadej rozmer: A[1]:=A[2]:=A[3]:="
+     "Vektor A\r\n    2.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    2.00\r\n",
+     0, nullptr, nullptr},
+    {"a form of 8 characters", "2\n1\n12345.67\n\n",
+     "Zadej rozmer: A[1]:=A[2]:=Vektor A\r\n    1.0012345.67\r\nVektor A\r\n    1.0012345.67\r\n", 0, nullptr,
+     nullptr},
+    {"size 1", "1\n-0\n\n", "Zadej rozmer: A[1]:=Vektor A\r\n   -0.00\r\nVektor A\r\n   -0.00\r\n", 0, nullptr,
+     nullptr},
+    {"values beyond the double range", "3\n1E6000\n1E-400\n-1E6000\n\n",
+     "Zadej rozmer: A[1]:=A[2]:=A[3]:="
+     "Vektor A\r\n    +Inf    0.00    -Inf\r\nVektor A\r\n    -Inf    0.00    +Inf\r\n",
+     0, nullptr, nullptr},
+    {"abc at the size prompt", "abc\n", "Zadej rozmer: ", 1, "EInOutError", "Invalid numeric input."},
+    {"a decimal comma", "2\n1,5\n3\n", "Zadej rozmer: A[1]:=", 1, "EInOutError", "Invalid numeric input."},
+    {"1E309 for an element", "2\n1E309\n3\n", "Zadej rozmer: A[1]:=", 1, "EOverflow", "Floating point overflow."},
+    {"-1E309 for an element", "2\n-1E309\n3\n", "Zadej rozmer: A[1]:=", 1, "EOverflow", "Floating point overflow."},
+    {"1E5000 for an element", "2\n5\n1E5000\n", "Zadej rozmer: A[1]:=A[2]:=", 1, "EOverflow",
+     "Floating point overflow."},
+    {"size 101", "101\n1\n", "Zadej rozmer: ", 1, "ERangeError", nullptr},
+    {"size 150", "150\n1\n2\n", "Zadej rozmer: ", 1, "ERangeError", nullptr},
+    {"largest size", "2147483647\n", "Zadej rozmer: ", 1, "ERangeError", nullptr},
+};
+
+TEST_F(DialogueTest, WholeRuns) {
+    for (FileType type : {FileType::Char, FileType::Other}) {
+        for (const RunCase& c : kRunCases) {
+            SCOPED_TRACE(::testing::Message() << c.name << (type == FileType::Char ? ", console" : ", pipe"));
+            SetUp();
+            fake().outputType = type;
+            fake().input = c.input;
+            EXPECT_EQ(RunToExit(app::RunDialogue), c.status);
+            EXPECT_EQ(fake().Output(), c.output);
+            if (c.failureClass == nullptr) {
+                EXPECT_TRUE(fake().errorRequests.empty()) << fake().Error();
+            } else {
+                ExpectReport(c.failureClass, c.message);
+            }
+        }
+    }
+}
+
+// On a console every statement is one request; on a pipe the whole output of
+// a short run is one request at its end.  Elements above the size are never
+// touched.
+TEST_F(DialogueTest, RequestsOfTheSize3Run) {
+    const std::vector<std::string> statements = {
+        "Zadej rozmer: ", "A[1]:=",     "A[2]:=",     "A[3]:=", "Vektor A\r\n", "    3.00", "    1.00",
+        "    2.00",       "\r\n",       "Vektor A\r\n", "    1.00", "    2.00",   "    3.00", "\r\n",
+    };
+    std::string all;
+    for (const std::string& s : statements) all += s;
+
+    for (FileType type : {FileType::Char, FileType::Other}) {
+        SCOPED_TRACE(type == FileType::Char ? "console" : "pipe");
+        SetUp();
+        for (double& element : app::Vector) element = 99;
+        fake().outputType = type;
+        fake().input = "3\n3\n1\n2\n\n";
+        EXPECT_EQ(RunToExit(app::RunDialogue), 0);
+        EXPECT_EQ(fake().outputRequests, type == FileType::Char ? statements : std::vector<std::string>{all});
+        EXPECT_EQ(app::Size, 3);
+        for (int i = 3; i < app::VectorCapacity; ++i) ASSERT_EQ(app::Vector[i], 99) << "element " << i + 1;
+    }
+}
+
+// The largest size the vector holds: every prompt, all forms on one line.
+TEST_F(DialogueTest, Size100) {
+    std::string input = "100\n";
+    std::string prompts, entered, sorted;
+    char form[16];
+    for (int i = 1; i <= 100; ++i) {
+        input += std::to_string(101 - i) + "\n";
+        prompts += "A[" + std::to_string(i) + "]:=";
+        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(101 - i));
+        entered += form;
+        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(i));
+        sorted += form;
+    }
+    fake().outputType = FileType::Other;
+    fake().input = input + "\n";
+    EXPECT_EQ(RunToExit(app::RunDialogue), 0);
+    EXPECT_EQ(fake().Output(),
+              "Zadej rozmer: " + prompts + "Vektor A\r\n" + entered + "\r\nVektor A\r\n" + sorted + "\r\n");
+    // A pipe gets whole buffers only, and what is left at the end.
+    for (std::size_t i = 0; i + 1 < fake().outputRequests.size(); ++i) EXPECT_EQ(fake().outputRequests[i].size(), 128u);
+}
+
+// A write error while the report writes out the console output replaces the
+// failure being reported; only one report is written.
+TEST_F(DialogueTest, WriteErrorDuringReportFlush) {
+    fake().outputType = FileType::Other;
+    fake().input = "abc\n";
+    fake().writeErrors = {5};
+    EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+    ExpectReport("EInOutError", "File access denied.");
+    EXPECT_TRUE(fake().outputRequests.empty());
+    ASSERT_FALSE(fake().writeLog.empty());
+    EXPECT_EQ(fake().writeLog[0].bytes, "Zadej rozmer: ");
+    EXPECT_FALSE(fake().writeLog[0].ok);
+}
+
+// Failures of the standard streams, each ending the run with status 1.
+TEST_F(DialogueTest, StreamFailuresEndRun) {
+    struct Case {
+        const char* name;
+        void (*arrange)(testing::FakePlatform&);
+        std::string output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32."},
+        {"no standard output", [](testing::FakePlatform& f) { f.outputAvailable = false; }, "", "I/O error 105."},
+        {"no standard input", [](testing::FakePlatform& f) { f.inputAvailable = false; }, "Zadej rozmer: ",
+         "I/O error 104."},
+        {"the size cannot be read", [](testing::FakePlatform& f) { f.readErrors = {5}; }, "Zadej rozmer: ",
+         "File access denied."},
+        {"an element cannot be read",
+         [](testing::FakePlatform& f) {
+             f.readChunk = 2;
+             f.readErrors = {0, 0, 100};
+         },
+         "Zadej rozmer: A[1]:=A[2]:=", "Read beyond end of file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake().outputType = FileType::Char;
+        fake().input = "2\n3\n4\n\n";
+        c.arrange(fake());
+        EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+        EXPECT_EQ(fake().Output(), c.output);
+        ExpectReport("EInOutError", c.message);
+    }
+}
+
+// The report comes after the console output, and a lost report changes
+// nothing else.
+TEST_F(DialogueTest, ReportAfterOutputAndLostReport) {
+    fake().outputType = FileType::Other;
+    fake().input = "abc\n";
+    EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+    ASSERT_EQ(fake().writeLog.size(), 3u);
+    EXPECT_EQ(fake().writeLog[0].stream, StdStream::Output);
+    EXPECT_EQ(fake().writeLog[1].stream, StdStream::Error);
+    EXPECT_EQ(fake().writeLog[2].stream, StdStream::Error);
+
+    SetUp();
+    fake().errorAvailable = false;
+    fake().input = "abc\n";
+    EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+    EXPECT_TRUE(fake().errorRequests.empty());
+    EXPECT_EQ(fake().Output(), "Zadej rozmer: ");
+}
+
+// The last write-out at the end of a normal run may fail: the output is lost,
+// so the run ends with the report of that write error, not with success.
+TEST_F(DialogueTest, FailedWriteOutAtNormalEnd) {
+    fake().outputType = FileType::Other;
+    fake().input = "0\n\n";
+    fake().writeErrors = {5};
+    EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+    EXPECT_TRUE(fake().outputRequests.empty());
+    ASSERT_EQ(fake().writeLog.size(), 3u);  // the failed write-out, then the report in two writes
+    EXPECT_EQ(fake().writeLog[0].bytes, kEmptyRun);
+    EXPECT_EQ(fake().errorRequests.size(), 2u);
+    EXPECT_NE(fake().Error().find("Exception EInOutError in module vektor at "), std::string::npos) << fake().Error();
+    EXPECT_NE(fake().Error().find(".\r\nFile access denied.\r\n"), std::string::npos) << fake().Error();
+}
+
+// How far each read statement reads: through the end of its line even when
+// its number is malformed, but not past a value that overflows at its store;
+// the final wait takes one more line.  The input arrives a byte at a time, so
+// what was never asked for stays with the stand-in.
+TEST_F(DialogueTest, WhatEachStatementReads) {
+    struct Case {
+        const char* name;
+        const char* input;
+        int status;
+        const char* unread;
+    };
+    const Case cases[] = {
+        {"malformed size", "abc def\nnext\n", 1, "next\n"},
+        {"malformed element", "2\n1,5 x\nnext\n", 1, "next\n"},
+        {"element beyond the double range", "2\n1E309 rest\nnext\n", 1, "rest\nnext\n"},
+        {"final wait", "0\n\nafter\n", 0, "after\n"},
+        {"final wait after elements", "1\n4 5\nwait\nafter\n", 0, "after\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake().input = c.input;
+        fake().readChunk = 1;
+        EXPECT_EQ(RunToExit(app::RunDialogue), c.status);
+        EXPECT_EQ(fake().input, c.unread);
+    }
+}
+
+// Once the input has ended, the final wait returns without asking again.
+TEST_F(DialogueTest, FinalWaitAfterEndOfInput) {
+    fake().input = "1\n4";
+    EXPECT_EQ(RunToExit(app::RunDialogue), 0);
+    EXPECT_EQ(fake().readRequests, 2);  // the data, then the request that found none
+}
+
+std::uint64_t BitsOf(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+std::vector<std::uint64_t> BitsOf(const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits;
+    for (double x : values) bits.push_back(BitsOf(x));
+    return bits;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct SortCase {
+    const char* name;
+    std::vector<double> values;
+    std::int32_t count;
+    std::vector<double> sorted;  // the first values.size() elements afterwards
+};
+
+const SortCase kSortCases[] = {
+    {"three in reverse", {3, 2, 1}, 3, {1, 2, 3}},
+    {"already ascending", {1, 2, 3}, 3, {1, 2, 3}},
+    {"equal values", {2, 1, 2}, 3, {1, 2, 2}},
+    {"positive zero before negative zero", {0.0, -0.0}, 2, {0.0, -0.0}},
+    {"negative zero before positive zero", {-0.0, 0.0}, 2, {-0.0, 0.0}},
+    {"zeros keep their order while others move", {1, -0.0, 0.0, -1}, 4, {-1, -0.0, 0.0, 1}},
+    {"zeros in the other order", {0.0, 5, -0.0, -5}, 4, {-5, 0.0, -0.0, 5}},
+    {"infinities", {kInf, 1, -kInf, -1e308}, 4, {-kInf, -1e308, 1, kInf}},
+    {"subnormal and zero", {5e-324, -0.0, -5e-324}, 3, {-5e-324, -0.0, 5e-324}},
+    {"only the first count elements", {3, 2, 1}, 2, {2, 3, 1}},
+    {"count 1", {2, 1}, 1, {2, 1}},
+    {"count 0", {2, 1}, 0, {2, 1}},
+    {"negative count", {2, 1}, -1, {2, 1}},
+    {"most negative count", {2, 1}, std::numeric_limits<std::int32_t>::min(), {2, 1}},
+    // No NaN can be read, but the comparison is the strict one all the same.
+    {"NaN is never greater", {kNaN, 1, 0}, 3, {kNaN, 0, 1}},
+    {"nothing is greater than NaN", {1, kNaN, 0}, 3, {1, kNaN, 0}},
+};
+
+TEST(SortVector, AscendingAndStable) {
+    for (const SortCase& c : kSortCases) {
+        SCOPED_TRACE(c.name);
+        app::TVector vector;
+        for (double& element : vector) element = 42;
+        for (std::size_t i = 0; i < c.values.size(); ++i) vector[i] = c.values[i];
+        app::SortVector(vector, c.count);
+        std::vector<double> result(vector, vector + c.sorted.size());
+        EXPECT_EQ(BitsOf(result), BitsOf(c.sorted));
+        for (std::size_t i = c.values.size(); i < app::VectorCapacity; ++i) ASSERT_EQ(vector[i], 42);
+    }
+}
+
+// The exchange moves bit patterns: a NaN's payload and a zero's sign survive.
+TEST(SortVector, SwapMovesBitPatterns) {
+    std::uint64_t nanBits = 0x7FF4000000000ABCull;  // a signalling NaN with a payload
+    double a, b = -0.0;
+    std::memcpy(&a, &nanBits, sizeof a);
+    app::SwapReals(a, b);
+    EXPECT_EQ(BitsOf(a), BitsOf(-0.0));
+    EXPECT_EQ(BitsOf(b), nanBits);
+}
+
+}  // namespace
+}  // namespace vektor
