@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Cross-builds vektor.exe from the same source tree into its own build folder,
+# and beside it the test helper pipe_feeder.exe.
+#   build.sh CMAKE SOURCE_DIR BUILD_DIR BUILD_TYPE WERROR MINGW_CXX
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
+
+cmake=$1 source=$2 build=$3 type=$4 werror=$5 cxx=$6
+"$cmake" -S "$source" -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE="$type" -DVEKTOR_WERROR="$werror" -DVEKTOR_TESTS=OFF \
+    || fail "configuring the Windows build"
+"$cmake" --build "$build" --target vektor -j2 || fail "building vektor.exe"
+[[ -f $build/vektor.exe ]] || fail "no $build/vektor.exe after the build"
+"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -static -o "$build/pipe_feeder.exe" \
+    "$source/tests/windows/pipe_feeder.cpp" || fail "building pipe_feeder.exe"
+echo "built $build/vektor.exe and $build/pipe_feeder.exe"

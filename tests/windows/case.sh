@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Runs one dialogue on the Linux build and on vektor.exe under Wine, with the
+# same standard input and the same kind of standard streams, and compares:
+# standard output byte for byte, the exit status, and the failure report with
+# only its module name and offset set aside.  For vektor.exe the report must
+# name the module vektor.exe and have the three-line form.
+#
+#   case.sh LINUX_EXE WINDOWS_EXE NAME MODE REPORT INPUT
+#
+# MODE, how standard input and output are connected:
+#   pipe       both pipes
+#   file       both files
+#   pipe-file  input from a pipe, output to a file
+#   file-pipe  input from a file, output to a pipe
+#   merged     input from a file, output and error to the same file
+#   winpipe    input and output through Windows pipes that a Windows parent
+#              (pipe_feeder.exe) made: the end of the input is a broken
+#              pipe; the Linux build runs as in pipe
+#   gone       input from a file, output to a pipe whose reader has gone:
+#              a write fails (an error number that differs between the
+#              systems, so the number in the report is set aside)
+# REPORT: "-" for a run that ends normally (status 0, nothing on standard
+# error), else "Class" or "Class: message" for a run that ends with that
+# failure report and status 1.
+# INPUT: the bytes of standard input with printf %b escapes, or @NAME for
+# input made by the generator NAME below.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+skip_unless_usable
+
+linux_exe=$1 windows_exe=$2 name=$3 mode=$4 report=$5 input=${6-}
+[[ -x $linux_exe ]] || fail "the Linux build $linux_exe is missing"
+[[ -f $windows_exe ]] || fail "vektor.exe was not built ($windows_exe)"
+
+# Longer than any case takes, also under an emulated Wine.
+readonly limit=120
+
+work=$VEKTOR_WIN_DIR/cases/$name.$mode
+rm -rf "$work"
+mkdir -p "$work" || fail "cannot make $work"
+cd "$work" || fail "cannot enter $work"
+
+# Size 100 with the values 100, 99.5, ..., 50.5: prompts and listings well
+# beyond one 128-byte buffer.
+gen_size100() {
+    printf '100\n'
+    local i
+    for ((i = 200; i > 100; --i)); do printf '%d.%d\n' $((i / 2)) $((i % 2 * 5)); done
+    printf '\n'
+}
+
+# An answer line of 300 bytes: the rest after the number spans three buffers.
+gen_long_line() {
+    printf '2 '
+    printf 'x%.0s' {1..298}
+    printf '\n7\n-3\n\n'
+}
+
+if [[ $input == @* ]]; then
+    "gen_${input#@}" >in.bin || fail "no input generator ${input#@}"
+else
+    printf '%b' "$input" >in.bin
+fi
+
+# run TAG PROGRAM...: TAG.out, TAG.err and TAG.status, in the mode's wiring.
+run() {
+    local tag=$1
+    shift
+    local -a cmd=(timeout "$limit" "$@")
+    local status
+    # The input is written into a pipe by cat where the mode says pipe.
+    # shellcheck disable=SC2002
+    case $mode in
+        pipe)
+            cat in.bin | "${cmd[@]}" 2>"$tag.err" | cat >"$tag.out"
+            status=${PIPESTATUS[1]}
+            ;;
+        file)
+            "${cmd[@]}" <in.bin >"$tag.out" 2>"$tag.err"
+            status=$?
+            ;;
+        pipe-file)
+            cat in.bin | "${cmd[@]}" >"$tag.out" 2>"$tag.err"
+            status=${PIPESTATUS[1]}
+            ;;
+        file-pipe)
+            "${cmd[@]}" <in.bin 2>"$tag.err" | cat >"$tag.out"
+            status=${PIPESTATUS[0]}
+            ;;
+        merged)
+            "${cmd[@]}" <in.bin >"$tag.out" 2>&1
+            status=$?
+            : >"$tag.err"
+            ;;
+        gone)
+            local sink
+            exec {sink}> >(true)
+            wait $!
+            "${cmd[@]}" <in.bin 2>"$tag.err" 1>&"$sink"
+            status=$?
+            exec {sink}>&-
+            : >"$tag.out"
+            ;;
+        *) fail "unknown mode $mode" ;;
+    esac
+    echo "$status" >"$tag.status"
+    ((status != 124)) || fail "$tag run did not end within $limit s"
+}
+
+if [[ $mode == winpipe ]]; then
+    mode="pipe" run linux "$linux_exe"
+    feeder=$(dirname "$windows_exe")/pipe_feeder.exe
+    [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
+    # Wine's drive Z: is the root of the file system.
+    mode="file" run windows "$VEKTOR_WINE" "$feeder" "Z:${windows_exe//\//\\}"
+else
+    run linux "$linux_exe"
+    run windows "$VEKTOR_WINE" "$windows_exe"
+fi
+
+# Shows bytes with their control characters, for the log of a failed case.
+show() {
+    echo "--- $1 ($(wc -c <"$1") bytes)"
+    od -An -c "$1" | head -n 40
+}
+
+# The report's first line with the module name and offset set aside, and
+# for a failed write the system's error number.
+normalise() {
+    local number=
+    [[ $mode == gone ]] && number='s/^I\/O error [0-9]+\.(\r?)$/I\/O error N.\1/'
+    sed -E -e 's/(Exception [A-Za-z]+ in module ).* at [0-9A-F]{8}\.(\r?)$/\1MODULE at OFFSET.\2/' \
+        ${number:+-e "$number"} "$1" >"$1.norm"
+}
+
+problems=0
+problem() {
+    echo "MISMATCH: $*"
+    problems=$((problems + 1))
+}
+
+linux_status=$(cat linux.status) windows_status=$(cat windows.status)
+[[ $linux_status == "$windows_status" ]] ||
+    problem "exit status: Linux $linux_status, Windows $windows_status"
+
+# The report inside standard output (merged mode) differs in the module
+# name; everything else must be equal.
+normalise linux.out
+normalise windows.out
+cmp -s linux.out.norm windows.out.norm || {
+    problem "standard output differs"
+    show linux.out
+    show windows.out
+}
+normalise linux.err
+normalise windows.err
+cmp -s linux.err.norm windows.err.norm || {
+    problem "standard error differs beyond the module name and offset"
+    show linux.err
+    show windows.err
+}
+
+# The report that vektor.exe itself writes: where it must stand, and its form.
+report_file=windows.err
+[[ $mode == merged ]] && report_file=windows.out
+if [[ $report == - ]]; then
+    [[ $windows_status == 0 ]] || problem "Windows exit status $windows_status, expected 0"
+    [[ $mode == merged || ! -s windows.err ]] || problem "Windows wrote to standard error"
+else
+    [[ $windows_status == 1 ]] || problem "Windows exit status $windows_status, expected 1"
+    class=${report%%:*}
+    message=
+    [[ $report == *:* ]] && message=${report#*: }
+    # The last line is the empty one; the first of the three holds the class
+    # and the module.
+    mapfile -t lines < <(tail -n 3 "$report_file")
+    first=${lines[0]:-}
+    # Merged with standard output, the report follows the last prompt on
+    # its line.
+    [[ $mode == merged && $first == *Exception\ * ]] && first="Exception ${first##*Exception }"
+    if ! [[ $first =~ ^Exception\ $class\ in\ module\ vektor\.exe\ at\ [0-9A-F]{8}\.$'\r'$ ]]; then
+        problem "first report line is not 'Exception $class in module vektor.exe at XXXXXXXX.' with CR LF"
+        show "$report_file"
+    fi
+    if [[ -n $message && ${lines[1]:-} != "$message."$'\r' ]]; then
+        problem "second report line is not '$message.' with CR LF"
+    fi
+    [[ ${lines[2]:-x} == $'\r' ]] || problem "the report does not end with an empty line"
+    [[ ${#lines[@]} == 3 ]] || problem "the report has fewer than three lines"
+    # Every byte of the report is accounted for: nothing follows it.
+    [[ $(tail -c 2 "$report_file" | od -An -tx1 | tr -d ' \n') == 0d0a ]] ||
+        problem "the report does not end with CR LF"
+fi
+
+if ((problems > 0)); then
+    echo "input:"
+    show in.bin
+    fail "$problems difference(s) in case $name ($mode); files in $work"
+fi
+echo "case $name ($mode): $(wc -c <windows.out) bytes of output, status $windows_status, same as Linux"

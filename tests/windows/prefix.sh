@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Wine prefix of one test run, made once for all the cases.
+#   prefix.sh start   makes a fresh prefix and leaves its server running
+#   prefix.sh stop    ends the prefix's server and the processes under it
+#
+# Everything Wine prints here goes to a log file and never to CTest's pipe:
+# the server and the processes it keeps (services.exe and the like) inherit
+# the descriptors of whoever started them, and CTest would wait for them.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
+
+wine=$VEKTOR_WINE
+wineserver=$VEKTOR_WINESERVER
+log=$VEKTOR_WIN_DIR/wineprefix.log
+
+# Seconds the server stays up after the last program has left: long enough
+# to bridge the gaps between cases, short enough to go away by itself when
+# the cleanup never runs.
+readonly linger=300
+
+show_log() {
+    echo "--- $log (last 40 lines)"
+    tail -n 40 "$log"
+}
+
+start() {
+    rm -f "$unusable_marker"
+    "$wineserver" -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
+    : >"$log"
+
+    local version
+    if ! version=$("$wine" --version 2>&1 </dev/null); then
+        local hint=
+        [[ $version == *"Exec format error"* ]] &&
+            hint=" (this kernel runs no 32-bit programs; .ci/windows-deps.sh hands them to qemu-user)"
+        echo "wine cannot start here: ${version//$'\n'/ }$hint" >"$unusable_marker"
+        skip "$(cat "$unusable_marker")"
+    fi
+    echo "$version, prefix $WINEPREFIX"
+
+    # One server for the whole run: the processes that Wine keeps beside a
+    # program (services.exe, the desktop, device drivers) start once, here,
+    # and not in the middle of a case.
+    local t0=$SECONDS
+    "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
+    timeout 600 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
+    local status=$?
+    if ((status != 0)); then
+        show_log
+        fail "wineboot --init ended with status $status"
+    fi
+    echo "prefix created in $((SECONDS - t0)) s"
+}
+
+stop() {
+    "$wineserver" -k >/dev/null 2>&1
+    echo "prefix server stopped"
+}
+
+case ${1:-} in
+    start) start ;;
+    stop) stop ;;
+    *) fail "usage: prefix.sh start|stop" ;;
+esac
