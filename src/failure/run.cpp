@@ -16,8 +16,12 @@ namespace {
 
 std::int32_t exitStatus = 0;
 
+[[noreturn]] void HandleTopLevel(std::exception_ptr failure);
+[[noreturn]] void ReportFault(std::uint32_t code, const void* address);
+
 void StartUp() {
     platform::StartUpPlatform();
+    platform::SetFaultHandler(ReportFault);
     InitFloatingPoint();
     console::InitConsoleIn();
     console::InitConsoleOut();
@@ -51,6 +55,18 @@ void StartUp() {
     }
 }
 
+// A processor fault that reached the top becomes its failure and is reported
+// like any other.
+void ReportFault(std::uint32_t code, const void* address) {
+    InitFloatingPoint();
+    try {
+        std::unique_ptr<EExternal> failure = FaultToFailure({code, address});
+        ReportFailure(*failure, address);
+    } catch (...) {
+        HandleTopLevel(std::current_exception());
+    }
+}
+
 }  // namespace
 
 void RunProgram(void (*dialogue)()) {
@@ -75,6 +91,7 @@ void EndRun(std::int32_t status) {
     TearDownFailureLayer();
     console::CloseConsoleIn();
     console::CloseConsoleOut();
+    platform::SetFaultHandler(nullptr);
     platform::ExitProcess(exitStatus);
 }
 

@@ -77,7 +77,10 @@ int DescriptorOf(StdStream stream) {
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < length && n + 4 <= capacity; ++i) {
+    std::size_t i = 0;
+    // A run of ASCII, the program's own texts, byte for byte.
+    for (; i < length && text[i] < 0x80 && n + 4 <= capacity; ++i) out[n++] = static_cast<char>(text[i]);
+    for (; i < length && n + 4 <= capacity; ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -235,6 +238,11 @@ void LocateCode(const void* address, CodeLocation& where) {
     auto base = reinterpret_cast<std::uintptr_t>(__ehdr_start);
     where.offset = a >= base ? a - base : 0;
 }
+
+// The program's arithmetic raises its floating-point failures itself, and no
+// other processor fault can arise from its input: faults keep their default
+// action rather than running the report in a signal handler.
+void SetFaultHandler(FaultHandler) {}
 
 void ExitProcess(std::int32_t status) {
     _exit(status);

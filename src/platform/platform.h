@@ -68,6 +68,14 @@ struct CodeLocation {
 };
 void LocateCode(const void* address, CodeLocation& where);
 
+// The top-level handler of processor faults (an access violation, an
+// unmasked floating-point fault): called with the system's fault code and the
+// faulting code address when such a fault reaches the top of the thread, and
+// not expected to return.  A null handler removes it.  Only Windows delivers
+// faults this way; on Linux a fault keeps the system's default action.
+using FaultHandler = void (*)(std::uint32_t code, const void* address);
+void SetFaultHandler(FaultHandler handler);
+
 // Ends the process with the status; nothing after it runs.
 [[noreturn]] void ExitProcess(std::int32_t status);
 

@@ -164,6 +164,27 @@ void LocateCode(const void* address, CodeLocation& where) {
     where.offset = a == 0 ? 0 : a - 0x1000;
 }
 
+namespace {
+
+FaultHandler faultHandler = nullptr;
+
+// The last filter of the thread: a fault that nothing else took is reported
+// by the program's handler, which ends the process.
+LONG WINAPI TopLevelFilter(EXCEPTION_POINTERS* info) {
+    if (faultHandler != nullptr) {
+        faultHandler(static_cast<std::uint32_t>(info->ExceptionRecord->ExceptionCode),
+                     info->ExceptionRecord->ExceptionAddress);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void SetFaultHandler(FaultHandler handler) {
+    faultHandler = handler;
+    ::SetUnhandledExceptionFilter(handler != nullptr ? TopLevelFilter : nullptr);
+}
+
 void ExitProcess(std::int32_t status) {
     ::ExitProcess(static_cast<UINT>(status));
     __builtin_unreachable();

@@ -137,6 +137,10 @@ void LocateCode(const void* address, CodeLocation& where) {
     where.offset = fake.codeOffset ? *fake.codeOffset : reinterpret_cast<std::uintptr_t>(address) & 0xFFFFF;
 }
 
+void SetFaultHandler(FaultHandler handler) {
+    fake.faultHandler = handler;
+}
+
 void ExitProcess(std::int32_t status) {
     fake.exitStatus = status;
     if (fake.exitJump != nullptr) std::longjmp(*fake.exitJump, status + 1);

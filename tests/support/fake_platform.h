@@ -32,6 +32,9 @@ struct FakePlatform {
     bool errorAvailable = true;
     std::vector<std::string> errorRequests;
 
+    // The fault handler the program installed, if any.
+    platform::FaultHandler faultHandler = nullptr;
+
     // ExitProcess long-jumps here with status + 1 when set.
     std::jmp_buf* exitJump = nullptr;
     int exitStatus = -1;
