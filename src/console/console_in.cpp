@@ -1,5 +1,7 @@
 #include "console/console_in.h"
 
+#include <cstring>
+
 #include "console/check_io.h"
 #include "console/parse.h"
 
@@ -72,8 +74,29 @@ void GiveBackByte() {
     --ConsoleIn.position;
 }
 
+// The bytes that already stand in the buffer are looked at in place; a call
+// of ReadByte is left for an empty buffer (it refills) and a closed stream
+// (it opens).  Looking at a byte and leaving it where it is amounts to
+// reading it and giving it back; a byte 26 is never consumed, as in ReadByte.
+namespace {
+
+bool HasBufferedByte() {
+    const TextIn& in = ConsoleIn;
+    return in.open && in.position < in.end;
+}
+
+}  // namespace
+
 bool SkipSeparators() {
+    TextIn& in = ConsoleIn;
     for (;;) {
+        if (HasBufferedByte()) {
+            unsigned char c = in.buffer[in.position];
+            if (c == kEndOfInputByte) return false;
+            if (!IsSeparator(c)) return true;
+            ++in.position;
+            continue;
+        }
         int c = ReadByte();
         if (c == kEndOfInput) return false;
         if (!IsSeparator(c)) {
@@ -83,9 +106,32 @@ bool SkipSeparators() {
     }
 }
 
-std::size_t ReadToken(unsigned char* token, std::size_t limit) {
-    if (!SkipSeparators()) return 0;
+namespace {
+
+// The next token, collected as ReadToken collects it; 0 when there is none.
+// Its bytes are left at bytes: in the input buffer itself when the whole
+// token already stood there, otherwise gathered in token.
+std::size_t TakeToken(unsigned char* token, std::size_t limit, const unsigned char*& bytes) {
+    // Mostly the token starts right at the read position.
+    bool atToken = HasBufferedByte() && !IsSeparator(ConsoleIn.buffer[ConsoleIn.position]);
+    if (!atToken && !SkipSeparators()) return 0;
+    // SkipSeparators leaves the stream open with the token's first byte
+    // unread in the buffer.  A token ends at a byte up to 32 (a separator,
+    // given back, or a byte 26, never consumed) or at its limit.
+    TextIn& in = ConsoleIn;
+    const unsigned char* start = in.buffer + in.position;
+    std::size_t available = in.end - in.position;
+    std::size_t scan = available < limit ? available : limit;
     std::size_t length = 0;
+    while (length < scan && !IsSeparator(start[length])) ++length;
+    in.position += static_cast<std::uint32_t>(length);
+    if (length < available || length == limit) {
+        bytes = start;
+        return length;
+    }
+    // The buffer ends inside the token: the rest comes with the next refill.
+    std::memcpy(token, start, length);
+    bytes = token;
     while (length < limit) {
         int c = ReadByte();
         if (c == kEndOfInput) break;
@@ -98,12 +144,22 @@ std::size_t ReadToken(unsigned char* token, std::size_t limit) {
     return length;
 }
 
+}  // namespace
+
+std::size_t ReadToken(unsigned char* token, std::size_t limit) {
+    const unsigned char* bytes = token;
+    std::size_t length = TakeToken(token, limit, bytes);
+    if (bytes != token) std::memcpy(token, bytes, length);
+    return length;
+}
+
 std::int32_t ReadInteger() {
     unsigned char token[kIntegerTokenLimit];
-    std::size_t length = ReadToken(token, kIntegerTokenLimit);
+    const unsigned char* bytes = token;
+    std::size_t length = TakeToken(token, kIntegerTokenLimit, bytes);
     if (length == 0) return 0;
     std::int32_t value = 0;
-    if (!ParseInteger(token, length, value)) {
+    if (!ParseInteger(bytes, length, value)) {
         IoError = 106;
         return 0;
     }
@@ -112,15 +168,31 @@ std::int32_t ReadInteger() {
 
 Extended ReadReal() {
     unsigned char token[kRealTokenLimit];
-    std::size_t length = ReadToken(token, kRealTokenLimit);
+    const unsigned char* bytes = token;
+    std::size_t length = TakeToken(token, kRealTokenLimit, bytes);
     if (length == 0) return 0.0L;
+    // The token is consumed before it is converted: an overflow leaves the
+    // read position behind it.
     Extended value = 0;
-    if (!ParseReal(token, length, value)) IoError = 106;
+    if (!ParseReal(bytes, length, value)) IoError = 106;
     return value;
 }
 
 void ReadLine() {
+    TextIn& in = ConsoleIn;
+    // Mostly the line end stands right at the read position.
+    if (HasBufferedByte() && in.buffer[in.position] == '\n') {
+        ++in.position;
+        return;
+    }
     for (;;) {
+        if (HasBufferedByte()) {
+            unsigned char c = in.buffer[in.position];
+            if (c == kEndOfInputByte) return;
+            ++in.position;
+            if (c == '\n') return;
+            continue;
+        }
         int c = ReadByte();
         if (c == kEndOfInput || c == '\n') return;
     }

@@ -44,10 +44,17 @@ void WriteOutBuffer() {
     if (!platform::WriteFile(out.handle, out.buffer, count)) IoError = platform::LastError();
 }
 
+// Whether count bytes go into the buffer of the open stream and leave it
+// short of full, so that handing them over makes no request.
+bool FitsWithoutRequest(std::size_t count) {
+    const TextOut& out = ConsoleOut;
+    return out.open && count < kOutputBufferSize - out.fill;
+}
+
 // Passes bytes through the buffer; a buffer that fills goes out at once.
 // False when the stream cannot be opened or a request failed: the rest of
 // the operation's bytes are then dropped.
-bool HandOver(const unsigned char* bytes, std::size_t count) {
+__attribute__((noinline)) bool HandOverWithRequests(const unsigned char* bytes, std::size_t count) {
     TextOut& out = ConsoleOut;
     if (!out.open && !OpenConsoleOut()) return false;
     while (kOutputBufferSize - out.fill <= count) {
@@ -66,6 +73,14 @@ bool HandOver(const unsigned char* bytes, std::size_t count) {
     return true;
 }
 
+bool HandOver(const unsigned char* bytes, std::size_t count) {
+    if (!FitsWithoutRequest(count)) return HandOverWithRequests(bytes, count);
+    TextOut& out = ConsoleOut;
+    std::memcpy(out.buffer + out.fill, bytes, count);
+    out.fill += static_cast<std::uint32_t>(count);
+    return true;
+}
+
 bool HandOver(const char* bytes, std::size_t count) {
     return HandOver(reinterpret_cast<const unsigned char*>(bytes), count);
 }
@@ -74,7 +89,7 @@ bool HandOver(const char* bytes, std::size_t count) {
 // pending error stops after its piece.
 constexpr std::size_t kBlankPiece = 64;
 
-void WriteBlanks(std::int32_t width, std::int64_t length) {
+__attribute__((noinline)) void WriteBlankRun(std::int64_t count) {
     static constexpr auto blanks = [] {
         struct Blanks {
             unsigned char bytes[kBlankPiece];
@@ -82,7 +97,6 @@ void WriteBlanks(std::int32_t width, std::int64_t length) {
         for (auto& c : b.bytes) c = ' ';
         return b;
     }();
-    std::int64_t count = static_cast<std::int64_t>(width) - length;
     while (count > 0) {
         std::size_t piece = count < static_cast<std::int64_t>(kBlankPiece) ? static_cast<std::size_t>(count) : kBlankPiece;
         HandOver(blanks.bytes, piece);
@@ -91,11 +105,16 @@ void WriteBlanks(std::int32_t width, std::int64_t length) {
     }
 }
 
+void WriteBlanks(std::int32_t width, std::int64_t length) {
+    std::int64_t count = static_cast<std::int64_t>(width) - length;
+    if (count > 0) WriteBlankRun(count);
+}
+
 // UTF-16 text converted to the ANSI code page, in pieces that never split a
 // surrogate pair, so the bytes are those of the whole text converted at once.
 constexpr std::size_t kTextPiece = 64;
 
-void HandOverText(const char16_t* text, std::size_t length) {
+__attribute__((noinline)) void HandOverTextInPieces(const char16_t* text, std::size_t length) {
     char bytes[kTextPiece * platform::MaxBytesPerUnit];
     do {
         std::size_t piece = length < kTextPiece ? length : kTextPiece;
@@ -105,6 +124,20 @@ void HandOverText(const char16_t* text, std::size_t length) {
         text += piece;
         length -= piece;
     } while (length != 0);
+}
+
+void HandOverText(const char16_t* text, std::size_t length) {
+    // A short text goes straight into the buffer when its bytes, as many as
+    // the code page can make of it, leave the buffer short of full: one piece
+    // converted, no request, as in pieces.
+    std::size_t room = length * platform::MaxBytesPerUnit + 4;
+    if (length < kTextPiece && FitsWithoutRequest(room)) {
+        TextOut& out = ConsoleOut;
+        std::size_t count = platform::ToAnsi(text, length, reinterpret_cast<char*>(out.buffer + out.fill), room);
+        out.fill += static_cast<std::uint32_t>(count);
+        return;
+    }
+    HandOverTextInPieces(text, length);
 }
 
 }  // namespace
@@ -124,9 +157,25 @@ void WriteChar(char16_t ch, std::int32_t width) {
 }
 
 void WriteInteger(std::int32_t value, std::int32_t width) {
+    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    std::size_t digitCount = 1;
+    for (std::uint32_t power = 10; digitCount < 10 && magnitude >= power; power *= 10) ++digitCount;
+    std::size_t textLength = digitCount + (value < 0 ? 1 : 0);
+    if (static_cast<std::int64_t>(width) <= static_cast<std::int64_t>(textLength) && FitsWithoutRequest(textLength)) {
+        // No blanks, and the text leaves the buffer short of full: written
+        // in place.
+        TextOut& out = ConsoleOut;
+        unsigned char* q = out.buffer + out.fill + textLength;
+        do {
+            *--q = static_cast<unsigned char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) *--q = '-';
+        out.fill += static_cast<std::uint32_t>(textLength);
+        return;
+    }
     char digits[12];
     char* p = digits + sizeof digits;
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -138,8 +187,23 @@ void WriteInteger(std::int32_t value, std::int32_t width) {
 }
 
 void WriteFixed(Extended value, std::int32_t width, std::int32_t decimals) {
-    char text[kFixedTextCapacity];
+    // Room in front of the text for the blanks of one piece.
+    char field[kBlankPiece + kFixedTextCapacity];
+    char* text = field + kBlankPiece;
     std::size_t length = FormatFixed(value, width, decimals, text);
+    std::int64_t blanks = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(length);
+    if (blanks <= 0) {
+        HandOver(text, length);
+        return;
+    }
+    // Blanks and text in one hand-over when together they make no request:
+    // the same bytes reach the buffer as in two.
+    if (blanks <= static_cast<std::int64_t>(kBlankPiece) &&
+        FitsWithoutRequest(static_cast<std::size_t>(blanks) + length)) {
+        std::memset(text - blanks, ' ', static_cast<std::size_t>(blanks));
+        HandOver(text - blanks, static_cast<std::size_t>(blanks) + length);
+        return;
+    }
     WriteBlanks(width, static_cast<std::int64_t>(length));
     HandOver(text, length);
 }

@@ -12,9 +12,11 @@ bool IsDecimal(unsigned char c) {
 
 // The mantissa: v = v × 10 + digit for every digit, each step rounded in
 // extended precision.  While the digits so far form an integer below 2^64
-// every step is exact, so they are gathered in an integer first.
+// every step is exact, so they are gathered in an integer first; the first
+// 19 digits always fit.
 struct Mantissa {
     std::uint64_t exact = 0;
+    std::int32_t count = 0;  // digits gathered, counted up to 19
     bool wide = false;
     Extended v = 0;
 
@@ -28,11 +30,47 @@ struct Mantissa {
             v = static_cast<Extended>(exact);
         }
         v = v * 10;
-        v = v + digit;
+        // From 2^68 on a unit in the last place is 32 or more, so adding a
+        // digit of at most 9 rounds back to v (to nearest): the sum is left
+        // out.
+        if (v < 0x1p68L) v = v + digit;
     }
 
     Extended Value() const { return wide ? v : static_cast<Extended>(exact); }
 };
+
+// The digits of a run past the 19th.
+__attribute__((noinline)) std::size_t PushMoreDigits(const unsigned char* s, std::size_t i, std::size_t n,
+                                                     Mantissa& mantissa) {
+    Mantissa m = mantissa;  // a local copy keeps v in a register
+    for (; i < n && IsDecimal(s[i]); ++i) m.Push(s[i] - '0');
+    mantissa = m;
+    return i;
+}
+
+// Pushes the run of digits from s[i] on; returns where it ends.  While the
+// mantissa holds fewer than 19 digits they go straight into the integer.
+__attribute__((always_inline)) inline std::size_t GatherDigits(const unsigned char* s, std::size_t i,
+                                                               std::size_t n, Mantissa& mantissa) {
+    std::size_t room = static_cast<std::size_t>(19 - mantissa.count);
+    std::size_t exactEnd = n - i > room ? i + room : n;
+    std::size_t first = i;
+    std::uint64_t exact = mantissa.exact;
+    for (; i < exactEnd && IsDecimal(s[i]); ++i) exact = exact * 10 + (s[i] - '0');
+    mantissa.exact = exact;
+    mantissa.count += static_cast<std::int32_t>(i - first);
+    if (i < n && IsDecimal(s[i])) i = PushMoreDigits(s, i, n, mantissa);
+    return i;
+}
+
+// ScaleByPowerOfTen (v, p) for a mantissa value v below 10^64.  For
+// |p| <= 27 it is one product or one quotient by the exact 10^|p| (a product
+// that cannot overflow at this size), made here without the call.
+Extended Scale(Extended v, std::int32_t p) {
+    if (p >= 0 && p <= kExactPowerLimit) return v * kPowersOfTen[p];
+    if (p < 0 && p >= -kExactPowerLimit) return v / kPowersOfTen[-p];
+    return ScaleByPowerOfTen(v, p);
+}
 
 // The exponent is taken at its full value; beyond this magnitude every
 // power of ten lies far outside the scaling range, so it stops growing.
@@ -52,10 +90,12 @@ bool ParseReal(const unsigned char* s, std::size_t n, Extended& value) {
         }
     }
 
-    for (; i < n && IsDecimal(s[i]); ++i) mantissa.Push(s[i] - '0');
+    i = GatherDigits(s, i, n, mantissa);
     std::int64_t fractionDigits = 0;
     if (i < n && s[i] == '.') {
-        for (++i; i < n && IsDecimal(s[i]); ++i, ++fractionDigits) mantissa.Push(s[i] - '0');
+        std::size_t first = ++i;
+        i = GatherDigits(s, i, n, mantissa);
+        fractionDigits = static_cast<std::int64_t>(i - first);
     }
 
     std::int64_t exponent = 0;
@@ -84,7 +124,7 @@ bool ParseReal(const unsigned char* s, std::size_t n, Extended& value) {
     if (power > kScaleLimit) power = kScaleLimit;
     if (power < -kScaleLimit) power = -kScaleLimit;
     // A zero mantissa is zero at every power of ten.
-    v = ScaleByPowerOfTen(v, static_cast<std::int32_t>(power));
+    v = Scale(v, static_cast<std::int32_t>(power));
     value = negative ? -v : v;
     return true;
 }

@@ -38,12 +38,18 @@ void ScaleToUnit(Extended& s, std::int32_t& k) {
         std::int32_t j = (BinaryExponent(s) * 19728) >> 16;
         if (j == 0) return;
         k += j;
-        s = ScaleByPowerOfTen(s, -j);
+        // For 1 <= j <= 27 ScaleByPowerOfTen divides once, by the exact
+        // 10^j; that one division is made here without the call.
+        if (j >= 1 && j <= kExactPowerLimit) {
+            s = s / kPowersOfTen[j];
+        } else {
+            s = ScaleByPowerOfTen(s, -j);
+        }
     }
 }
 
 // 10^0 to 10^18.
-constexpr std::uint64_t kPowersOfTen[19] = {
+constexpr std::uint64_t kIntegerPowersOfTen[19] = {
     1ull,
     10ull,
     100ull,
@@ -80,37 +86,73 @@ struct DigitString {
     // The digits of s × 10^17 rounded to an integer (s < 16).
     void Generate(Extended s) {
         Extended scaled = s * 1e17L;
-        value = static_cast<std::uint64_t>(__builtin_rintl(scaled));
+        // 0 <= scaled < 2^63: adding 2^63 rounds it to an integer, in the
+        // rounding of the run (to nearest, ties to even) like rintl, and the
+        // low 63 bits of the sum's significand are that integer.  Unlike a
+        // conversion to an integer type this leaves the control word alone.
+        Extended biased = scaled + 0x1p63L;
+        std::uint64_t significand;
+        std::memcpy(&significand, &biased, sizeof significand);
+        value = significand & ~(1ull << 63);
         last = kLastPosition;
     }
 
-    bool LeadIsOne() const { return value >= kPowersOfTen[last]; }
+    bool LeadIsOne() const { return value >= kIntegerPowersOfTen[last]; }
 
     // Rounds half up at position p by looking at position p + 1 alone; the
     // carry may reach the lead digit.  From p = 18 on nothing changes.
     void RoundAt(std::int32_t p) {
         if (p >= kLastPosition) return;
-        std::uint64_t throughNext = value / kPowersOfTen[kLastPosition - 1 - p];  // positions 0 to p + 1
+        std::uint64_t throughNext = value / kIntegerPowersOfTen[kLastPosition - 1 - p];  // positions 0 to p + 1
         value = throughNext / 10 + (throughNext % 10 >= 5 ? 1 : 0);
         last = p;
     }
-
-    // Positions 0 to last as ASCII digits, into spelled[0] to spelled[last].
-    void Spell(char* spelled) const {
-        std::int32_t i = last;
-        std::uint64_t rest = value;
-        for (; rest > UINT32_MAX; --i) {
-            spelled[i] = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
-        // Nine or fewer digits are left: 32-bit steps are cheaper.
-        auto small = static_cast<std::uint32_t>(rest);
-        for (; i >= 0; --i) {
-            spelled[i] = static_cast<char>('0' + small % 10);
-            small /= 10;
-        }
-    }
 };
+
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+    struct Pairs {
+        char text[200];
+    } pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+        pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The count lowest decimal digits of value, with leading zeros, ending just
+// before end, two at a time; returns value without them.
+std::uint32_t PutDigitsBefore(char* end, std::uint32_t value, std::int32_t count) {
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return value;
+}
+
+// The count lowest decimal digits of value, with leading zeros, at p; returns
+// the end of what it wrote.
+char* PutDigits(char* p, std::uint64_t value, std::int32_t count) {
+    char* end = p + count;
+    char* q = end;
+    for (; count > 0 && value > UINT32_MAX; --count) {
+        *--q = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    PutDigitsBefore(q, static_cast<std::uint32_t>(value), count);
+    return end;
+}
+
+char* PutZeros(char* p, std::int32_t count) {
+    for (; count > 0; --count) *p++ = '0';
+    return p;
+}
 
 std::size_t Copy(const char* literal, char* text) {
     std::size_t length = std::strlen(literal);
@@ -118,27 +160,38 @@ std::size_t Copy(const char* literal, char* text) {
     return length;
 }
 
-// Positions from to to of the spelled string; those past its last position
-// are 0.
-char* PutPositions(char* p, const char* spelled, std::int32_t last, std::int32_t from, std::int32_t to) {
-    std::int32_t i = from;
-    for (; i <= to && i <= last; ++i) *p++ = spelled[i];
-    for (; i <= to; ++i) *p++ = '0';
-    return p;
-}
-
 std::size_t FormatFixedForm(bool negative, Extended s, std::int32_t k, std::int32_t decimals, char* text) {
     DigitString digits;
     digits.Generate(s);
     digits.RoundAt(k + 1 + decimals);
-    char spelled[DigitString::kLastPosition + 1];
-    digits.Spell(spelled);
+    // The integer part is positions first to k + 1, the decimals k + 2 to
+    // k + 1 + decimals; value holds those up to last, the others are 0.
+    std::int32_t first = digits.LeadIsOne() ? 0 : 1;
+    std::int32_t integerDigits = k + 2 - first;
+    std::int32_t spareDigits = digits.last - (k + 1);  // positions of value behind the integer part
+    std::int32_t decimalsOfValue = spareDigits > 0 ? spareDigits : 0;
+    std::int32_t integerOfValue = spareDigits < 0 ? integerDigits + spareDigits : integerDigits;
+    std::uint64_t scale = kIntegerPowersOfTen[decimalsOfValue];
     char* p = text;
     if (negative) *p++ = '-';
-    p = PutPositions(p, spelled, digits.last, digits.LeadIsOne() ? 0 : 1, k + 1);
+    if (decimalsOfValue == decimals && digits.value <= UINT32_MAX) {
+        // The listing's case: every position written comes from value, which
+        // fits 32 bits.  Its digits from right to left, the point in between.
+        auto rest = static_cast<std::uint32_t>(digits.value);
+        char* point = p + integerDigits;
+        if (decimals > 0) {
+            rest = PutDigitsBefore(point + 1 + decimals, rest, decimals);
+            *point = '.';
+        }
+        PutDigitsBefore(point, rest, integerDigits);
+        return static_cast<std::size_t>(point + (decimals > 0 ? decimals + 1 : 0) - text);
+    }
+    p = PutDigits(p, digits.value / scale, integerOfValue);
+    p = PutZeros(p, integerDigits - integerOfValue);
     if (decimals > 0) {
         *p++ = '.';
-        p = PutPositions(p, spelled, digits.last, k + 2, k + 1 + decimals);
+        p = PutDigits(p, digits.value % scale, decimalsOfValue);
+        p = PutZeros(p, decimals - decimalsOfValue);
     }
     return static_cast<std::size_t>(p - text);
 }
@@ -150,23 +203,23 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
     DigitString digits;
     digits.Generate(s);
     digits.RoundAt(digits.LeadIsOne() ? n - 1 : n);
-    char spelled[DigitString::kLastPosition + 1];
-    digits.Spell(spelled);
     std::int32_t first = 1;
     if (digits.LeadIsOne()) {
         first = 0;
         k += 1;
     }
+    // The significant digits are positions first to first + n - 1.
+    std::uint64_t significant = digits.value / kIntegerPowersOfTen[digits.last - (first + n - 1)];
+    std::uint64_t rest = kIntegerPowersOfTen[n - 1];
     char* p = text;
     *p++ = negative ? '-' : ' ';
-    *p++ = spelled[first];
+    *p++ = static_cast<char>('0' + significant / rest);
     *p++ = '.';
-    for (std::int32_t i = first + 1; i < first + n; ++i) *p++ = spelled[i];
+    p = PutDigits(p, significant % rest, n - 1);
     *p++ = 'E';
     *p++ = k < 0 ? '-' : '+';
     std::int32_t magnitude = k < 0 ? -k : k;
-    for (std::int32_t divisor = 1000; divisor >= 1; divisor /= 10) *p++ = static_cast<char>('0' + magnitude / divisor % 10);
-    return static_cast<std::size_t>(p - text);
+    return static_cast<std::size_t>(PutDigits(p, static_cast<std::uint64_t>(magnitude), 4) - text);
 }
 
 }  // namespace
