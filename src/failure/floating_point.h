@@ -5,7 +5,7 @@
 
 namespace vektor::failure {
 
-// The x87 control word the program is specified with: 64-bit significand,
+// The x87 control word the program was designed for: 64-bit significand,
 // rounding to nearest, affine infinity; invalid operation, division by zero
 // and overflow unmasked.
 inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
