@@ -197,9 +197,9 @@ std::size_t FormatFixedForm(bool negative, Extended s, std::int32_t k, std::int3
 }
 
 std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::int32_t width, char* text) {
-    std::int32_t n = width - 8;
-    if (n < 2) n = 2;
-    if (n > 18) n = 18;
+    // width − 8 significant digits, at least 2 and at most 18; the clamp is
+    // made on the width so that no width can overflow the subtraction.
+    std::int32_t n = width < 10 ? 2 : width > 26 ? 18 : width - 8;
     DigitString digits;
     digits.Generate(s);
     digits.RoundAt(digits.LeadIsOne() ? n - 1 : n);

@@ -97,6 +97,11 @@ const FormCase kOtherForms[] = {
     {-0.00123, 11, -1, "-1.23E-0003"},
     {9.96, 0, -1, " 1.0E+0001"},
     {-0.0, 0, -1, "-0.0E+0000"},
+    // The most negative widths take 2 significant digits like every width
+    // below 10.
+    {1e40, INT32_MIN, 2, " 1.0E+0040"},
+    {123.456, INT32_MIN, -1, " 1.2E+0002"},
+    {123.456, INT32_MIN + 7, -1, " 1.2E+0002"},
     // Width 0 or negative never pads and never cuts.
     {1000000, 0, 2, "1000000.00"},
     {1000000, -5, 2, "1000000.00"},
