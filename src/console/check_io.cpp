@@ -2,7 +2,7 @@
 
 namespace vektor::console {
 
-thread_local std::int32_t IoError = 0;
+constinit thread_local std::int32_t IoError = 0;
 
 namespace {
 

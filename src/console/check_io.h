@@ -10,7 +10,7 @@ namespace vektor::console {
 // The pending I/O error code, 0 when nothing is pending.  Console operations
 // store codes here, each replacing the one before; none reads or clears it
 // but CheckIo.
-extern thread_local std::int32_t IoError;
+extern constinit thread_local std::int32_t IoError;
 
 // The message of an I/O error code: the table's text, or "I/O error N".
 void IoErrorMessage(std::int32_t code, ErrorText& message);

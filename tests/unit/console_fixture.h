@@ -6,10 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <csetjmp>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VEKTOR_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEKTOR_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef VEKTOR_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "console/check_io.h"
 #include "console/console_in.h"
@@ -57,7 +71,17 @@ protected:
     static int ExitStatusOf(const std::function<void()>& run) {
         std::jmp_buf exit;
         Fake().exitJump = &exit;
+#ifdef VEKTOR_LEAK_CHECKS
+        // What the abandoned frames own is never released; it is no leak of
+        // the program, whose real exit ends the process there.
+        __lsan_disable();
+#endif
         if (setjmp(exit) == 0) run();
+        // Close the catch blocks the jump left open.
+        while (std::current_exception()) abi::__cxa_end_catch();
+#ifdef VEKTOR_LEAK_CHECKS
+        __lsan_enable();
+#endif
         Fake().exitJump = nullptr;
         failure::SetUpFailureLayer();
         return Fake().exitStatus;

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Reliability checks, run by .ci/run after the ordinary build and tests:
+#
+#   1. the whole test suite built with AddressSanitizer and
+#      UndefinedBehaviorSanitizer by GCC (VEKTOR_SANITIZE=ON);
+#   2. the same with clang, whose UndefinedBehaviorSanitizer checks more
+#      (float-to-integer conversions, and it keeps signed overflow checks
+#      that GCC's optimiser folds away), in a tree that also builds the
+#      libFuzzer targets (VEKTOR_FUZZ=ON);
+#   3. each fuzz target on its regression reproducers (fuzz/regressions/),
+#      then fuzzed for FUZZ_SECONDS (default 60) from a copy of its seed
+#      corpus (fuzz/corpus/), so that the checked-in corpus stays as it is.
+#
+# Any sanitizer report, failed test or fuzzer finding fails the script, after
+# all steps have run; findings are kept under $RELIABILITY_WORK/findings.
+# Installs what a fresh Debian machine lacks for this (needs root, as CI is).
+#
+#   RELIABILITY_WORK   where the build trees and findings go (default: a new
+#                      directory under /tmp)
+#   FUZZ_SECONDS       fuzzing time per target (default 60)
+#   JOBS               parallel build jobs (default: the number of CPUs)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+export DEBIAN_FRONTEND=noninteractive
+
+started=$SECONDS
+fuzz_seconds=${FUZZ_SECONDS:-60}
+jobs=${JOBS:-$(nproc)}
+work=${RELIABILITY_WORK:-$(mktemp -d /tmp/vektor-reliability.XXXXXX)}
+findings=$work/findings
+mkdir -p "$findings"
+failures=()
+
+say() { printf '\n== reliability: %s (%ds)\n' "$*" $((SECONDS - started)); }
+
+# --- What the checks need ---------------------------------------------------
+#   clang, libclang-rt-14-dev  the clang build and its sanitizer and libFuzzer
+#                              runtimes (clang only recommends the latter)
+#   llvm                       llvm-symbolizer, for readable sanitizer reports
+packages=(cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    say "installing ${missing[*]}"
+    sudo=; [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo apt-get -o DPkg::Lock::Timeout=300 update -q
+    $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "${missing[@]}" </dev/null || exit 1
+fi
+
+# Leak checks on; every sanitizer report ends the process that made it
+# (the build adds -fno-sanitize-recover=all).
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
+
+# --- 1 and 2: the test suite under the sanitizers ---------------------------
+# build_and_test NAME CMAKE-ARGUMENTS...: configures, builds and runs ctest;
+# a failure is recorded and the script goes on.
+build_and_test() {
+    local name=$1
+    shift
+    local dir=$work/$name
+    say "$name: configure and build"
+    if ! cmake -S "$root" -B "$dir" -DVEKTOR_SANITIZE=ON -DVEKTOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1; then
+        cat "$dir.configure.log"
+        failures+=("$name: configure")
+        return 1
+    fi
+    if ! cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
+        tail -n 100 "$dir.build.log"
+        failures+=("$name: build")
+        return 1
+    fi
+    say "$name: ctest"
+    # The Windows build and the package are the same under any sanitizer:
+    # they run in the ordinary test run only.
+    if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE 'windows|package'; then
+        failures+=("$name: ctest")
+    fi
+    return 0
+}
+
+build_and_test sanitize-gcc -DCMAKE_CXX_COMPILER=g++
+fuzz_ready=0
+build_and_test sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DVEKTOR_FUZZ=ON && fuzz_ready=1
+
+# --- 3: the fuzz targets ----------------------------------------------------
+declare -A executions
+declare -A outcome
+if ((fuzz_ready)); then
+    for dir in "$root"/fuzz/corpus/*/; do
+        target=$(basename "$dir")
+        binary=$work/sanitize-clang/fuzz/$target
+        if [[ ! -x $binary ]]; then
+            failures+=("$target: not built")
+            continue
+        fi
+        outcome[$target]=clean
+        regressions=("$root/fuzz/regressions/$target"/*)
+        if [[ -e ${regressions[0]} ]]; then
+            say "$target: ${#regressions[@]} regression reproducers"
+            if ! "$binary" -runs=1 "${regressions[@]}" >"$findings/$target.regressions.log" 2>&1; then
+                tail -n 60 "$findings/$target.regressions.log"
+                failures+=("$target: a regression reproducer fails")
+                outcome[$target]="regression fails"
+            fi
+        fi
+        say "$target: fuzzing for ${fuzz_seconds}s"
+        corpus=$work/corpus/$target
+        rm -rf "$corpus" && mkdir -p "$corpus" && cp "$dir"* "$corpus"/
+        log=$findings/$target.log
+        # Inputs longer than a target reads only slow it down.
+        limit=()
+        case $target in
+            fuzz_write_fixed) limit=(-max_len=18) ;;
+            fuzz_parse_integer | fuzz_parse_real) limit=(-max_len=128) ;;
+        esac
+        if ! "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+            "${limit[@]}" -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1; then
+            tail -n 80 "$log"
+            failures+=("$target: fuzzing found something (see $findings)")
+            outcome[$target]="FINDING"
+        fi
+        executions[$target]=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+        grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2
+    done
+fi
+
+# --- Summary ----------------------------------------------------------------
+say "summary"
+for target in "${!outcome[@]}"; do
+    printf '  %-20s %12s executions  %s\n' "$target" "${executions[$target]:-?}" "${outcome[$target]}"
+done
+if ((${#failures[@]})); then
+    printf '  FAILED: %s\n' "${failures[@]}"
+    echo "  findings and logs: $findings"
+    exit 1
+fi
+echo "  all clean in $((SECONDS - started))s"

@@ -1,0 +1,60 @@
+// What the fault-injection tests share: the deadline of every run, the
+// output of a whole dialogue, a reading of any output as a dialogue cut off
+// somewhere, and a way to see that the program waits in poll(2).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace faults {
+
+// Every run is killed this long after its start; a run that is right ends
+// long before.
+inline constexpr e2e::Millis kDeadline{20000};
+
+// Options for a run with the deadline and the given standard streams.
+e2e::Options WithStreams(e2e::Stream in, e2e::Stream out, e2e::Stream err);
+inline e2e::Options Pipes() { return WithStreams({}, {}, {}); }
+
+// The program's file name, as its reports name the module.
+std::string ModuleName();
+
+// Exactly one report of the class and message on standard error.
+::testing::AssertionResult IsReport(const std::string& err, std::string_view cls, std::string_view message);
+
+// "Zadej rozmer: " and the prompts for elements 1 to count.
+std::string Prompts(int count);
+// The output of a whole dialogue with count elements, whose forms are given
+// as entered and as sorted.
+std::string Dialogue(int count, const std::vector<std::string>& entered, const std::vector<std::string>& sorted);
+
+// The form of a value in a listing (width 8, 2 decimals) for the values the
+// tests use: those that printf shows the same way.
+std::string Form(double value);
+
+// Standard output read as a dialogue that may have been cut off: the size
+// prompt, then element prompts numbered from 1 on, then possibly the two
+// listings.  Anything else in it makes it not a dialogue.
+struct DialogueShape {
+    bool isDialogue = false;
+    int prompts = 0;
+    bool listed = false;          // both listings, each ending with its line end
+    std::string entered, sorted;  // the values lines
+};
+DialogueShape ShapeOf(const std::string& out);
+
+// Whether this system shows which system call a process sleeps in
+// (/proc/PID/syscall on x86-64).
+bool CanSeeSyscalls();
+// Waits, up to the deadline, until the process sleeps in poll(2) or
+// ppoll(2); false when it did not get there.
+bool WaitUntilPolling(pid_t pid);
+
+}  // namespace faults
