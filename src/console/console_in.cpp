@@ -57,7 +57,13 @@ void CloseConsoleIn() {
     ConsoleIn.open = false;
 }
 
-int ReadByte() {
+namespace {
+
+// The byte at the read position without consuming it, or kEndOfInput: what
+// ReadByte yields next.  Opens the stream and refills the buffer as needed.
+// Looking at a byte and leaving it in place amounts to reading it and giving
+// it back.
+int PeekByte() {
     TextIn& in = ConsoleIn;
     if (!in.open && !OpenConsoleIn()) return kEndOfInput;
     if (in.position >= in.end) {
@@ -65,8 +71,15 @@ int ReadByte() {
         if (in.position >= in.end) return kEndOfInput;
     }
     unsigned char c = in.buffer[in.position];
-    if (c == kEndOfInputByte) return kEndOfInput;
-    ++in.position;
+    return c == kEndOfInputByte ? kEndOfInput : c;
+}
+
+}  // namespace
+
+// A byte 26 is never consumed, so it meets every later read.
+int ReadByte() {
+    int c = PeekByte();
+    if (c != kEndOfInput) ++ConsoleIn.position;
     return c;
 }
 
@@ -74,35 +87,12 @@ void GiveBackByte() {
     --ConsoleIn.position;
 }
 
-// The bytes that already stand in the buffer are looked at in place; a call
-// of ReadByte is left for an empty buffer (it refills) and a closed stream
-// (it opens).  Looking at a byte and leaving it where it is amounts to
-// reading it and giving it back; a byte 26 is never consumed, as in ReadByte.
-namespace {
-
-bool HasBufferedByte() {
-    const TextIn& in = ConsoleIn;
-    return in.open && in.position < in.end;
-}
-
-}  // namespace
-
 bool SkipSeparators() {
-    TextIn& in = ConsoleIn;
     for (;;) {
-        if (HasBufferedByte()) {
-            unsigned char c = in.buffer[in.position];
-            if (c == kEndOfInputByte) return false;
-            if (!IsSeparator(c)) return true;
-            ++in.position;
-            continue;
-        }
-        int c = ReadByte();
+        int c = PeekByte();
         if (c == kEndOfInput) return false;
-        if (!IsSeparator(c)) {
-            GiveBackByte();
-            return true;
-        }
+        if (!IsSeparator(c)) return true;
+        ++ConsoleIn.position;
     }
 }
 
@@ -112,9 +102,7 @@ namespace {
 // Its bytes are left at bytes: in the input buffer itself when the whole
 // token already stood there, otherwise gathered in token.
 std::size_t TakeToken(unsigned char* token, std::size_t limit, const unsigned char*& bytes) {
-    // Mostly the token starts right at the read position.
-    bool atToken = HasBufferedByte() && !IsSeparator(ConsoleIn.buffer[ConsoleIn.position]);
-    if (!atToken && !SkipSeparators()) return 0;
+    if (!SkipSeparators()) return 0;
     // SkipSeparators leaves the stream open with the token's first byte
     // unread in the buffer.  A token ends at a byte up to 32 (a separator,
     // given back, or a byte 26, never consumed) or at its limit.
@@ -133,12 +121,9 @@ std::size_t TakeToken(unsigned char* token, std::size_t limit, const unsigned ch
     std::memcpy(token, start, length);
     bytes = token;
     while (length < limit) {
-        int c = ReadByte();
-        if (c == kEndOfInput) break;
-        if (IsSeparator(c)) {
-            GiveBackByte();
-            break;
-        }
+        int c = PeekByte();
+        if (c == kEndOfInput || IsSeparator(c)) break;
+        ++in.position;
         token[length++] = static_cast<unsigned char>(c);
     }
     return length;
@@ -179,20 +164,7 @@ Extended ReadReal() {
 }
 
 void ReadLine() {
-    TextIn& in = ConsoleIn;
-    // Mostly the line end stands right at the read position.
-    if (HasBufferedByte() && in.buffer[in.position] == '\n') {
-        ++in.position;
-        return;
-    }
     for (;;) {
-        if (HasBufferedByte()) {
-            unsigned char c = in.buffer[in.position];
-            if (c == kEndOfInputByte) return;
-            ++in.position;
-            if (c == '\n') return;
-            continue;
-        }
         int c = ReadByte();
         if (c == kEndOfInput || c == '\n') return;
     }

@@ -158,22 +158,6 @@ void WriteChar(char16_t ch, std::int32_t width) {
 
 void WriteInteger(std::int32_t value, std::int32_t width) {
     std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::size_t digitCount = 1;
-    for (std::uint32_t power = 10; digitCount < 10 && magnitude >= power; power *= 10) ++digitCount;
-    std::size_t textLength = digitCount + (value < 0 ? 1 : 0);
-    if (static_cast<std::int64_t>(width) <= static_cast<std::int64_t>(textLength) && FitsWithoutRequest(textLength)) {
-        // No blanks, and the text leaves the buffer short of full: written
-        // in place.
-        TextOut& out = ConsoleOut;
-        unsigned char* q = out.buffer + out.fill + textLength;
-        do {
-            *--q = static_cast<unsigned char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) *--q = '-';
-        out.fill += static_cast<std::uint32_t>(textLength);
-        return;
-    }
     char digits[12];
     char* p = digits + sizeof digits;
     do {
