@@ -107,16 +107,38 @@ run() {
     ((status != 124)) || fail "$tag run did not end within $limit s"
 }
 
+# Where the machine cannot run 32-bit code, Wine runs under qemu's user-mode
+# emulator, which now and then dies of a signal inside one of Wine's own
+# processes and says so on standard error.  That is the test machine failing,
+# not vektor.exe (a fault in the program reaches Wine's handler, never the
+# emulator's), so such a run is made again, at most twice; a third emulator
+# death fails the case.
+emulator_died() {
+    grep -qs '^qemu: uncaught target signal' windows.err windows.out
+}
+
+run_windows() {
+    local attempt
+    for attempt in 1 2 3; do
+        if [[ $mode == winpipe ]]; then
+            feeder=$(dirname "$windows_exe")/pipe_feeder.exe
+            [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
+            # Wine's drive Z: is the root of the file system.
+            mode="file" run windows "$VEKTOR_WINE" "$feeder" "Z:${windows_exe//\//\\}"
+        else
+            run windows "$VEKTOR_WINE" "$windows_exe"
+        fi
+        emulator_died || return 0
+        echo "attempt $attempt: the emulator under Wine died ($(grep -hs '^qemu:' windows.err windows.out | head -n 1))"
+    done
+}
+
 if [[ $mode == winpipe ]]; then
     mode="pipe" run linux "$linux_exe"
-    feeder=$(dirname "$windows_exe")/pipe_feeder.exe
-    [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
-    # Wine's drive Z: is the root of the file system.
-    mode="file" run windows "$VEKTOR_WINE" "$feeder" "Z:${windows_exe//\//\\}"
 else
     run linux "$linux_exe"
-    run windows "$VEKTOR_WINE" "$windows_exe"
 fi
+run_windows
 
 # Shows bytes with their control characters, for the log of a failed case.
 show() {

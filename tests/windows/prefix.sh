@@ -43,11 +43,23 @@ start() {
 
     # One server for the whole run: the processes that Wine keeps beside a
     # program (services.exe, the desktop, device drivers) start once, here,
-    # and not in the middle of a case.
-    local t0=$SECONDS
-    "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
-    timeout 600 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
-    local status=$?
+    # and not in the middle of a case.  Under qemu's user-mode emulator (a
+    # machine without 32-bit execution) the emulator now and then dies of a
+    # signal inside Wine; then the prefix is made afresh, at most three times.
+    local t0=$SECONDS attempt status
+    for attempt in 1 2 3; do
+        "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
+        timeout 600 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
+        status=$?
+        if ! grep -qs '^qemu: uncaught target signal' "$log"; then break; fi
+        echo "attempt $attempt: the emulator under Wine died; the prefix is made again"
+        ((attempt < 3)) || break
+        "$wineserver" -k >/dev/null 2>&1
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
+        mv "$log" "$log.$attempt"
+        : >"$log"
+    done
     if ((status != 0)); then
         show_log
         fail "wineboot --init ended with status $status"
