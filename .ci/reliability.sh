@@ -38,17 +38,8 @@ say() { printf '\n== reliability: %s (%ds)\n' "$*" $((SECONDS - started)); }
 #   clang, libclang-rt-14-dev  the clang build and its sanitizer and libFuzzer
 #                              runtimes (clang only recommends the latter)
 #   llvm                       llvm-symbolizer, for readable sanitizer reports
-packages=(cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    say "installing ${missing[*]}"
-    sudo=; [[ $(id -u) -ne 0 ]] && sudo=sudo
-    $sudo apt-get -o DPkg::Lock::Timeout=300 update -q
-    $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "${missing[@]}" </dev/null || exit 1
-fi
+. .ci/apt.sh
+install_missing reliability cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm || exit 1
 
 # Leak checks on; every sanitizer report ends the process that made it
 # (the build adds -fno-sanitize-recover=all).
