@@ -268,58 +268,53 @@ void LoadConsoleIn(const BufferedInput& input) {
     in.open = true;
 }
 
-void BM_ReadInteger_buffered(benchmark::State& state) {
-    const BufferedInput input = Lines(kIntegerTokens);
+// Reads the input through ConsoleIn, a token and the rest of its line at a
+// time.
+template <class Read>
+void ReadConsoleLines(benchmark::State& state, const std::vector<std::string>& tokens, Read read) {
+    const BufferedInput input = Lines(tokens);
     LoadConsoleIn(input);
     for (auto _ : state) {
         vektor::console::ConsoleIn.position = 0;
         for (std::size_t i = 0; i < input.tokens; ++i) {
-            benchmark::DoNotOptimize(vektor::console::ReadInteger());
+            benchmark::DoNotOptimize(read());
             vektor::console::ReadLine();
         }
     }
     vektor::console::InitConsoleIn();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+}
+
+// Converts the same input with a C library function that skips the line
+// ends as white space.
+template <class Convert>
+void ConvertLines(benchmark::State& state, const std::vector<std::string>& tokens, Convert convert) {
+    const BufferedInput input = Lines(tokens);
+    for (auto _ : state) {
+        const char* p = input.text.c_str();
+        for (std::size_t i = 0; i < input.tokens; ++i) {
+            char* end;
+            benchmark::DoNotOptimize(convert(p, &end));
+            p = end;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+}
+
+void BM_ReadInteger_buffered(benchmark::State& state) {
+    ReadConsoleLines(state, kIntegerTokens, [] { return vektor::console::ReadInteger(); });
 }
 
 void BM_strtol_buffered(benchmark::State& state) {
-    const BufferedInput input = Lines(kIntegerTokens);
-    for (auto _ : state) {
-        const char* p = input.text.c_str();
-        for (std::size_t i = 0; i < input.tokens; ++i) {
-            char* end;
-            benchmark::DoNotOptimize(std::strtol(p, &end, 10));
-            p = end;
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+    ConvertLines(state, kIntegerTokens, [](const char* p, char** end) { return std::strtol(p, end, 10); });
 }
 
 void BM_ReadReal_buffered(benchmark::State& state) {
-    const BufferedInput input = Lines(kShortReals);
-    LoadConsoleIn(input);
-    for (auto _ : state) {
-        vektor::console::ConsoleIn.position = 0;
-        for (std::size_t i = 0; i < input.tokens; ++i) {
-            benchmark::DoNotOptimize(vektor::console::ReadReal());
-            vektor::console::ReadLine();
-        }
-    }
-    vektor::console::InitConsoleIn();
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+    ReadConsoleLines(state, kShortReals, [] { return vektor::console::ReadReal(); });
 }
 
 void BM_strtold_buffered(benchmark::State& state) {
-    const BufferedInput input = Lines(kShortReals);
-    for (auto _ : state) {
-        const char* p = input.text.c_str();
-        for (std::size_t i = 0; i < input.tokens; ++i) {
-            char* end;
-            benchmark::DoNotOptimize(std::strtold(p, &end));
-            p = end;
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+    ConvertLines(state, kShortReals, [](const char* p, char** end) { return std::strtold(p, end); });
 }
 
 BENCHMARK(BM_ReadInteger_buffered);

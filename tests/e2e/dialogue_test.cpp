@@ -1,49 +1,22 @@
 // Complete dialogues through pipes: what standard output receives, byte for
 // byte, for a given standard input, and a clean end (status 0, nothing on
 // standard error).
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "transcript.h"
 
 namespace {
 
 using e2e::EndedWith;
 using e2e::Escape;
+using e2e::kEmptyOutput;
+using e2e::kSize3Output;
 using e2e::RunProgram;
-
-const std::string kPrompt = "Zadej rozmer: ";
-
-std::string Prompts(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "A[" + std::to_string(i) + "]:=";
-    return text;
-}
-
-// The two-line listing of already formatted values.
-std::string Listing(const std::vector<std::string>& forms) {
-    std::string text = "Vektor A\r\n";
-    for (const std::string& form : forms) text += form;
-    return text + "\r\n";
-}
-
-std::string Form(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%8.2f", value);
-    return text;
-}
-
-std::string Transcript(int size, const std::vector<std::string>& entered, const std::vector<std::string>& sorted) {
-    return kPrompt + Prompts(size) + Listing(entered) + Listing(sorted);
-}
-
-const std::string kSize3Output =
-    "Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\n"
-    "Vektor A\r\n    1.00    2.00    3.00\r\n";
-const std::string kEmptyOutput = "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n";
+using e2e::Transcript;
 
 struct DialogueCase {
     std::string name;
@@ -105,14 +78,8 @@ std::vector<DialogueCase> DialogueCases() {
 
     // Size 100, entered in descending order: every prompt, and all 100 forms
     // of each listing on one line.
-    std::string input = "100\n";
-    std::vector<std::string> entered, sorted;
-    for (int i = 100; i >= 1; --i) {
-        input += std::to_string(i) + "\n";
-        entered.push_back(Form(i));
-        sorted.insert(sorted.begin(), Form(i));
-    }
-    cases.push_back({"Size100Descending", input + "\n", Transcript(100, entered, sorted)});
+    const e2e::Countdown values = e2e::CountdownOf(100);
+    cases.push_back({"Size100Descending", "100\n" + values.typed + "\n", Transcript(100, values.entered, values.sorted)});
     return cases;
 }
 

@@ -15,29 +15,24 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "transcript.h"
 
 namespace {
 
 using e2e::EndedWith;
 using e2e::Escape;
 using e2e::IsReport;
+using e2e::kEmptyOutput;
+using e2e::kSize3Input;
+using e2e::kSize3Output;
+using e2e::kSizePrompt;
 using e2e::Options;
 using e2e::Outcome;
+using e2e::Prompts;
 using e2e::RunProgram;
 using e2e::Stream;
 
-const std::string kPrompt = "Zadej rozmer: ";
 const std::string kModule = "vektor";
-const std::string kSize3Input = "3\n3\n1\n2\n\n";
-const std::string kSize3Output =
-    "Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\n"
-    "Vektor A\r\n    1.00    2.00    3.00\r\n";
-
-std::string Prompts(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "A[" + std::to_string(i) + "]:=";
-    return text;
-}
 
 // Input for the given size whose element number bad holds text; the other
 // elements are plain numbers.
@@ -62,38 +57,38 @@ void PrintTo(const InputFailure& c, std::ostream* os) { *os << c.name; }
 
 std::vector<InputFailure> InputFailures() {
     return {
-        {"LettersForSize", "abc\n3\n1\n2\n\n", kPrompt, "EInOutError", "Invalid numeric input"},
-        {"RealForSize", "1.5\n", kPrompt, "EInOutError", "Invalid numeric input"},
-        {"SizeBeyondInteger", "2147483648\n", kPrompt, "EInOutError", "Invalid numeric input"},
-        {"SizeOfFortyDigits", std::string(40, '1') + "\n", kPrompt, "EInOutError", "Invalid numeric input"},
-        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), kPrompt + Prompts(1), "EInOutError",
+        {"LettersForSize", "abc\n3\n1\n2\n\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
+        {"RealForSize", "1.5\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
+        {"SizeBeyondInteger", "2147483648\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
+        {"SizeOfFortyDigits", std::string(40, '1') + "\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
+        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError",
          "Invalid numeric input"},
-        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), kPrompt + Prompts(2), "EInOutError",
+        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), Prompts(2), "EInOutError",
          "Invalid numeric input"},
-        {"NotANumberElement", InputWith(2, 2, "nan"), kPrompt + Prompts(2), "EInOutError", "Invalid numeric input"},
-        {"HexadecimalElement", InputWith(2, 1, "$10"), kPrompt + Prompts(1), "EInOutError", "Invalid numeric input"},
-        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), kPrompt + Prompts(3), "EInOutError",
+        {"NotANumberElement", InputWith(2, 2, "nan"), Prompts(2), "EInOutError", "Invalid numeric input"},
+        {"HexadecimalElement", InputWith(2, 1, "$10"), Prompts(1), "EInOutError", "Invalid numeric input"},
+        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), Prompts(3), "EInOutError",
          "Invalid numeric input"},
         // Beyond the double range: fails at the store into the vector.
-        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), kPrompt + Prompts(1), "EOverflow",
+        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), Prompts(1), "EOverflow",
          "Floating point overflow"},
-        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), kPrompt + Prompts(2), "EOverflow",
+        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow",
          "Floating point overflow"},
-        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), kPrompt + Prompts(3), "EOverflow",
+        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), Prompts(3), "EOverflow",
          "Floating point overflow"},
-        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), kPrompt + Prompts(2), "EOverflow",
+        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow",
          "Floating point overflow"},
         // Beyond the extended range: fails while the number is converted.
-        {"Overflow1E5000", InputWith(3, 3, "1E5000"), kPrompt + Prompts(3), "EOverflow", "Floating point overflow"},
-        {"Overflow1E5119", InputWith(2, 1, "1e5119"), kPrompt + Prompts(1), "EOverflow", "Floating point overflow"},
-        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), kPrompt + Prompts(1), "EOverflow",
+        {"Overflow1E5000", InputWith(3, 3, "1E5000"), Prompts(3), "EOverflow", "Floating point overflow"},
+        {"Overflow1E5119", InputWith(2, 1, "1e5119"), Prompts(1), "EOverflow", "Floating point overflow"},
+        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), Prompts(1), "EOverflow",
          "Floating point overflow"},
         // A size above the capacity ends the run before any element prompt.
-        {"Size150", "150\n1\n2\n\n", kPrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
-        {"Size101", "101\n", kPrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100"},
-        {"SizeLargestInteger", "2147483647\n", kPrompt, "ERangeError",
+        {"Size150", "150\n1\n2\n\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
+        {"Size101", "101\n", kSizePrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100"},
+        {"SizeLargestInteger", "2147483647\n", kSizePrompt, "ERangeError",
          "Size 2147483647 exceeds the vector capacity of 100"},
-        {"HexadecimalSize150", "$96\n", kPrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
+        {"HexadecimalSize150", "$96\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
     };
 }
 
@@ -137,13 +132,13 @@ std::vector<DescriptorCase> DescriptorCases() {
     return {
         {"StdoutOnDevFull", pipe, full, pipe, kSize3Input, "", "EInOutError", "Disk full", 1},
         {"StdoutClosed", pipe, closed, pipe, kSize3Input, "", "EInOutError", "I/O error 105", 1},
-        {"StdinClosed", closed, pipe, pipe, "", "Zadej rozmer: ", "EInOutError", "I/O error 104", 1},
-        {"StdinDirectory", directory, pipe, pipe, "", "Zadej rozmer: ", "EInOutError", "I/O error 21", 1},
-        {"StderrClosed", pipe, pipe, closed, "abc\n", "Zadej rozmer: ", nullptr, nullptr, 1},
-        {"StderrOnDevFull", pipe, pipe, full, "abc\n", "Zadej rozmer: ", nullptr, nullptr, 1},
+        {"StdinClosed", closed, pipe, pipe, "", kSizePrompt, "EInOutError", "I/O error 104", 1},
+        {"StdinDirectory", directory, pipe, pipe, "", kSizePrompt, "EInOutError", "I/O error 21", 1},
+        {"StderrClosed", pipe, pipe, closed, "abc\n", kSizePrompt, nullptr, nullptr, 1},
+        {"StderrOnDevFull", pipe, pipe, full, "abc\n", kSizePrompt, nullptr, nullptr, 1},
         {"StderrClosedCompleteRun", pipe, pipe, closed, kSize3Input, kSize3Output, nullptr, nullptr, 0},
         {"StdoutOnDevNull", pipe, null_out, pipe, kSize3Input, "", nullptr, nullptr, 0},
-        {"StdinFromDevNull", null_in, pipe, pipe, "", "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n", nullptr,
+        {"StdinFromDevNull", null_in, pipe, pipe, "", kEmptyOutput, nullptr,
          nullptr, 0},
     };
 }
@@ -249,10 +244,10 @@ struct FileFailure {
 
 std::vector<FileFailure> FileFailures() {
     return {
-        {"letters for the size", "abc\n", kPrompt, "EInOutError", "Invalid numeric input"},
+        {"letters for the size", "abc\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
         // More than one buffer: part reaches the file during the dialogue,
         // the rest when the failure is reported.
-        {"overflow at element 20", InputWith(20, 20, "1E309"), kPrompt + Prompts(20), "EOverflow",
+        {"overflow at element 20", InputWith(20, 20, "1E309"), Prompts(20), "EOverflow",
          "Floating point overflow"},
     };
 }
@@ -347,7 +342,7 @@ TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
         options.cwd = dir.File("elsewhere");
         Outcome outcome = RunProgram(options, "abc\n");
         EXPECT_TRUE(EndedWith(outcome, 1));
-        EXPECT_EQ(Escape(outcome.out), Escape(kPrompt));
+        EXPECT_EQ(Escape(outcome.out), Escape(kSizePrompt));
         EXPECT_TRUE(IsReport(outcome.err, "EInOutError", c.module, "Invalid numeric input"));
     }
 }
@@ -367,7 +362,7 @@ TEST(HungUpTerminal, WriteFailsWithItsOwnCodeAndReadMeetsEndOfInput) {
     };
     const Case cases[] = {
         {"standard output", false, "", 1, "I/O error 1005"},
-        {"standard input", true, "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n", 0, nullptr},
+        {"standard input", true, kEmptyOutput, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

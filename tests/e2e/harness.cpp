@@ -129,9 +129,7 @@ Child::Child(const Options& options) {
         if (streams[i]->kind != Stream::Kind::Pipe) continue;
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-            reaped_ = true;
-            waitStatus_ = -1;
+            NotStarted("pipe2");
             return;
         }
         childEnd[i] = i == 0 ? ends[0] : ends[1];
@@ -157,9 +155,7 @@ Child::Child(const Options& options) {
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-        reaped_ = true;
-        waitStatus_ = -1;
+        NotStarted("pipe2");
         return;
     }
 
@@ -215,10 +211,8 @@ Child::Child(const Options& options) {
     close(report[1]);
     for (int& fd : childEnd) CloseFd(fd);
     if (pid_ < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        NotStarted("fork");
         close(report[0]);
-        reaped_ = true;
-        waitStatus_ = -1;
         return;
     }
     int failure[2];
@@ -243,6 +237,12 @@ Child::~Child() {
     CloseFd(in_);
     CloseFd(out_);
     CloseFd(err_);
+}
+
+void Child::NotStarted(const char* call) {
+    ADD_FAILURE() << call << ": " << std::strerror(errno);
+    reaped_ = true;
+    waitStatus_ = -1;
 }
 
 void Child::Kill() {

@@ -96,6 +96,9 @@ public:
     bool TimedOut() const { return timedOut_; }
 
 private:
+    // A system call that the start needs failed: the test fails, and the
+    // child counts as ended without a status.
+    void NotStarted(const char* call);
     void Kill();
     Millis Remaining() const;
 

@@ -3,7 +3,6 @@
 // wait in a 128-byte buffer and come out in whole buffers, and the rest at
 // the end of the run.  Also descriptors left non-blocking by the parent.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -14,12 +13,16 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "transcript.h"
 
 namespace {
 
+using e2e::ElementPrompt;
 using e2e::EndedWith;
 using e2e::Escape;
 using e2e::IsReport;
+using e2e::kSize3Output;
+using e2e::Listing;
 using e2e::Millis;
 using e2e::Options;
 using e2e::Outcome;
@@ -31,11 +34,6 @@ const Millis kQuiet{300};
 // program is right.
 const Millis kPatience{5000};
 
-const std::string kSize3Output =
-    "Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\n"
-    "Vektor A\r\n    1.00    2.00    3.00\r\n";
-
-std::string Prompt(int i) { return "A[" + std::to_string(i) + "]:="; }
 
 // ---------------------------------------------------------------------------
 // A pseudo-terminal as standard input, output and error.  Each step waits
@@ -63,16 +61,9 @@ void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 // listings, each element handed over on its own.
 TerminalCase Size100OnTerminal() {
     TerminalCase c{"Size100", {{"Zadej rozmer: ", "100\n"}}, "", nullptr, nullptr, 0};
-    std::string entered = "Vektor A\r\n", sorted = "Vektor A\r\n";
-    for (int i = 1; i <= 100; ++i) {
-        c.steps.push_back({Prompt(i), std::to_string(101 - i) + "\n"});
-        char form[16];
-        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(101 - i));
-        entered += form;
-        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(i));
-        sorted += form;
-    }
-    c.steps.push_back({entered + "\r\n" + sorted + "\r\n", "\n"});
+    for (int i = 1; i <= 100; ++i) c.steps.push_back({ElementPrompt(i), std::to_string(101 - i) + "\n"});
+    const e2e::Countdown values = e2e::CountdownOf(100);
+    c.steps.push_back({Listing(values.entered) + Listing(values.sorted), "\n"});
     return c;
 }
 
@@ -173,21 +164,12 @@ TEST(Pipe, ShortDialogueArrivesOnlyAtTheEnd) {
 // produced so far, and the remainder comes at the end of the run.
 TEST(Pipe, LongDialogueArrivesInWholeBuffers) {
     const int size = 100;
-    std::string expected = "Zadej rozmer: ";
     std::vector<std::size_t> producedAfter;  // output produced when i values are in
     for (int i = 1; i <= size; ++i) {
-        expected += Prompt(i);
-        producedAfter.push_back(expected.size());  // after i-1 values, prompt i is out
+        producedAfter.push_back(e2e::Prompts(i).size());  // after i-1 values, prompt i is out
     }
-    std::string entered = "Vektor A\r\n", sorted = "Vektor A\r\n";
-    for (int i = 1; i <= size; ++i) {
-        char form[16];
-        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(size + 1 - i));
-        entered += form;
-        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(i));
-        sorted += form;
-    }
-    expected += entered + "\r\n" + sorted + "\r\n";
+    const e2e::Countdown values = e2e::CountdownOf(size);
+    const std::string expected = e2e::Transcript(size, values.entered, values.sorted);
     producedAfter.push_back(expected.size());  // all values in: waiting for Enter
 
     e2e::Child child(Options{});
@@ -195,9 +177,9 @@ TEST(Pipe, LongDialogueArrivesInWholeBuffers) {
     ASSERT_TRUE(child.Write("100\n"));
     int fed = 0;
     for (int batch : {20, 25, 25, 30}) {
-        std::string values;
-        for (int k = 0; k < batch; ++k) values += std::to_string(size - fed - k) + "\n";
-        ASSERT_TRUE(child.Write(values));
+        std::string typed;
+        for (int k = 0; k < batch; ++k) typed += std::to_string(size - fed - k) + "\n";
+        ASSERT_TRUE(child.Write(typed));
         fed += batch;
         std::size_t whole = producedAfter[static_cast<std::size_t>(fed)] / 128 * 128;
         SCOPED_TRACE("after " + std::to_string(fed) + " values, " + std::to_string(whole) + " bytes due");
@@ -274,19 +256,9 @@ TEST(NonBlocking, StandardOutputPipeThatIsFull) {
 
     // Twenty elements: more than one buffer, so a write happens during the
     // dialogue as well as at the end.
-    std::string input = "20\n";
-    std::string expected = "Zadej rozmer: ";
-    std::string entered = "Vektor A\r\n", sorted = "Vektor A\r\n";
-    for (int i = 1; i <= 20; ++i) {
-        input += std::to_string(21 - i) + "\n";
-        expected += Prompt(i);
-        char form[16];
-        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(21 - i));
-        entered += form;
-        std::snprintf(form, sizeof form, "%8.2f", static_cast<double>(i));
-        sorted += form;
-    }
-    expected += entered + "\r\n" + sorted + "\r\n";
+    const e2e::Countdown values = e2e::CountdownOf(20);
+    const std::string input = "20\n" + values.typed;
+    const std::string expected = e2e::Transcript(20, values.entered, values.sorted);
 
     Options options;
     options.out = Stream::UseFd(ends[1]);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "fault_support.h"
+#include "transcript.h"
 
 namespace {
 
@@ -22,21 +23,16 @@ using e2e::Describe;
 using e2e::EndedWith;
 using e2e::Escape;
 using e2e::Stream;
-using faults::Dialogue;
-using faults::Form;
+using e2e::kSize3Input;
+using e2e::kSize3Output;
+using e2e::Prompts;
+using e2e::Transcript;
 using faults::IsReport;
-using faults::Prompts;
 
-const std::string kSize3Input = "3\n3\n1\n2\n\n";
-const std::string kSize3Output = Dialogue(3, {Form(3), Form(1), Form(2)}, {Form(1), Form(2), Form(3)});
 
 // 100 elements, entered in descending order: more output than a few
 // buffers.
-std::string Size100Input() {
-    std::string input = "100\n";
-    for (int i = 100; i >= 1; --i) input += std::to_string(i) + "\n";
-    return input + "\n";
-}
+std::string Size100Input() { return "100\n" + e2e::CountdownOf(100).typed + "\n"; }
 
 // A pipe whose ends are closed on exec; the one handed to the program is
 // duplicated onto its standard descriptor there.
@@ -91,7 +87,7 @@ TEST(NonBlocking, WaitsForInputAndForRoomInTheOutputPipe) {
         sorted.insert(sorted.begin(), digits + ".00");
     }
     second += "\n";
-    const std::string expected = Dialogue(100, entered, sorted);
+    const std::string expected = Transcript(100, entered, sorted);
     ASSERT_GT(expected.size(), static_cast<std::size_t>(capacity));
 
     e2e::Child child(faults::WithStreams(Stream::UseFd(in.read), Stream::UseFd(out.write), Stream::MakePipe()));

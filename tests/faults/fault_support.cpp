@@ -1,11 +1,12 @@
 #include "fault_support.h"
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+
+#include "transcript.h"
 
 namespace faults {
 
@@ -27,33 +28,13 @@ std::string ModuleName() {
     return e2e::IsReport(err, cls, ModuleName(), message);
 }
 
-std::string Prompts(int count) {
-    std::string prompts = "Zadej rozmer: ";
-    for (int i = 1; i <= count; ++i) prompts += "A[" + std::to_string(i) + "]:=";
-    return prompts;
-}
-
-std::string Dialogue(int count, const std::vector<std::string>& entered, const std::vector<std::string>& sorted) {
-    std::string out = Prompts(count) + "Vektor A\r\n";
-    for (const std::string& form : entered) out += form;
-    out += "\r\nVektor A\r\n";
-    for (const std::string& form : sorted) out += form;
-    return out + "\r\n";
-}
-
-std::string Form(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%8.2f", value);
-    return text;
-}
-
 DialogueShape ShapeOf(const std::string& out) {
     DialogueShape shape;
-    const std::string sizePrompt = "Zadej rozmer: ";
+    const std::string& sizePrompt = e2e::kSizePrompt;
     if (out.compare(0, sizePrompt.size(), sizePrompt) != 0) return shape;
     std::size_t at = sizePrompt.size();
     for (;;) {
-        std::string prompt = "A[" + std::to_string(shape.prompts + 1) + "]:=";
+        std::string prompt = e2e::ElementPrompt(shape.prompts + 1);
         if (out.compare(at, prompt.size(), prompt) != 0) break;
         at += prompt.size();
         ++shape.prompts;

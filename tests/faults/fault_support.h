@@ -1,13 +1,13 @@
-// What the fault-injection tests share: the deadline of every run, the
-// output of a whole dialogue, a reading of any output as a dialogue cut off
-// somewhere, and a way to see that the program waits in poll(2).
+// What the fault-injection tests share: the deadline of every run, a
+// reading of any output as a dialogue cut off somewhere, and a way to see
+// that the program waits in poll(2).  The dialogue's texts are the
+// end-to-end tests' (transcript.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,6 @@ std::string ModuleName();
 
 // Exactly one report of the class and message on standard error.
 ::testing::AssertionResult IsReport(const std::string& err, std::string_view cls, std::string_view message);
-
-// "Zadej rozmer: " and the prompts for elements 1 to count.
-std::string Prompts(int count);
-// The output of a whole dialogue with count elements, whose forms are given
-// as entered and as sorted.
-std::string Dialogue(int count, const std::vector<std::string>& entered, const std::vector<std::string>& sorted);
-
-// The form of a value in a listing (width 8, 2 decimals) for the values the
-// tests use: those that printf shows the same way.
-std::string Form(double value);
 
 // Standard output read as a dialogue that may have been cut off: the size
 // prompt, then element prompts numbered from 1 on, then possibly the two

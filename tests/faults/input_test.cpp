@@ -13,23 +13,24 @@
 #include <gtest/gtest.h>
 
 #include "fault_support.h"
+#include "transcript.h"
 
 namespace {
 
 using e2e::Describe;
 using e2e::EndedWith;
 using e2e::Escape;
-using faults::Dialogue;
-using faults::Form;
+using e2e::Form;
+using e2e::Prompts;
+using e2e::Transcript;
 using faults::IsReport;
-using faults::Prompts;
 
 constexpr std::size_t kMegabyte = 1 << 20;
 constexpr std::size_t kTenMegabytes = 10 * kMegabyte;
 
 // The output of the size-2 dialogue with the values 5 and -1.5.
-const std::string kSize2Output = Dialogue(2, {Form(5), Form(-1.5)}, {Form(-1.5), Form(5)});
-const std::string kEmptyRun = Dialogue(0, {}, {});
+const std::string kSize2Output = Transcript(2, {Form(5), Form(-1.5)}, {Form(-1.5), Form(5)});
+const std::string kEmptyRun = Transcript(0, {}, {});
 
 struct HugeInput {
     const char* name;
@@ -83,7 +84,7 @@ std::vector<HugeInput> HugeInputs() {
          [] {
              return Concat({"1 ", std::string(kTenMegabytes, 'x')});
          },
-         0, Dialogue(1, {Form(0)}, {Form(0)})},
+         0, Transcript(1, {Form(0)}, {Form(0)})},
         // A number of 10 MB for the size: its first 32 digits are the token,
         // too large; the rest of the line is dropped before the check.
         {"TenMegabyteNumberForTheSize",
@@ -104,7 +105,7 @@ std::vector<HugeInput> HugeInputs() {
          [] {
              return Concat({"1\n1", std::string(kMegabyte - 1, '0'), "\n\n"});
          },
-         0, Dialogue(1, {" 1.0E+0063"}, {" 1.0E+0063"})},
+         0, Transcript(1, {" 1.0E+0063"}, {" 1.0E+0063"})},
         {"MegabyteOfLettersForAnElement",
          [] {
              return Concat({"2\n1\n", std::string(kMegabyte, 'a'), "\n2\n\n"});
@@ -116,7 +117,7 @@ std::vector<HugeInput> HugeInputs() {
          [] {
              return Concat({"1\n", std::string(kMegabyte, '1'), "e5000\n\n"});
          },
-         0, Dialogue(1, {" 1.1E+0063"}, {" 1.1E+0063"})},
+         0, Transcript(1, {" 1.1E+0063"}, {" 1.1E+0063"})},
         // A 1 MB element line whose number comes last.
         {"MegabyteOfBlanksBeforeAnElement",
          [] {

@@ -16,14 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "fault_support.h"
+#include "transcript.h"
 
 namespace {
 
 using e2e::EndedWith;
 using e2e::Escape;
 using e2e::Stream;
-using faults::Dialogue;
-using faults::Form;
+using e2e::ElementPrompt;
+using e2e::Form;
+using e2e::Listing;
 
 struct Step {
     std::string expect;  // what the terminal must show next
@@ -50,7 +52,7 @@ EofCase EndedAtPrompt(int at) {
         c.steps.push_back({prompts[static_cast<std::size_t>(i)], answers[static_cast<std::size_t>(i)]});
     if (at == 0) {
         c.steps.push_back({prompts[0], kEof});
-        c.rest = "Vektor A\r\n\r\nVektor A\r\n\r\n";
+        c.rest = Listing({}) + Listing({});
         return c;
     }
     // Elements not given are 0.
@@ -58,11 +60,10 @@ EofCase EndedAtPrompt(int at) {
     for (int i = at; i <= 3; ++i) entered[static_cast<std::size_t>(i - 1)] = 0;
     std::vector<double> sorted = entered;
     std::sort(sorted.begin(), sorted.end());
-    std::string listings = "Vektor A\r\n";
-    for (double v : entered) listings += Form(v);
-    listings += "\r\nVektor A\r\n";
-    for (double v : sorted) listings += Form(v);
-    listings += "\r\n";
+    std::vector<std::string> enteredForms, sortedForms;
+    for (double v : entered) enteredForms.push_back(Form(v));
+    for (double v : sorted) sortedForms.push_back(Form(v));
+    const std::string listings = Listing(enteredForms) + Listing(sortedForms);
     if (at == 4) {
         c.steps.push_back({listings, kEof});
         return c;
@@ -80,11 +81,11 @@ std::vector<EofCase> EofCases() {
     // and the second ^D ends it: the size is 2 and both elements are 0.
     cases.push_back({"SizeWithoutLineEnd",
                      {{"Zadej rozmer: ", "2"}, {"", kEof}, {"", kEof}},
-                     Dialogue(2, {Form(0), Form(0)}, {Form(0), Form(0)}).substr(14)});
+                     ElementPrompt(1) + ElementPrompt(2) + Listing({Form(0), Form(0)}) + Listing({Form(0), Form(0)})});
     // The same for an element: 5 is read, the second element is 0.
     cases.push_back({"ElementWithoutLineEnd",
                      {{"Zadej rozmer: ", "2\n"}, {"A[1]:=", "-5"}, {"", kEof}, {"", kEof}},
-                     "A[2]:=" + Dialogue(0, {Form(-5), Form(0)}, {Form(-5), Form(0)}).substr(14)});
+                     ElementPrompt(2) + Listing({Form(-5), Form(0)}) + Listing({Form(-5), Form(0)})});
     return cases;
 }
 

@@ -1,0 +1,42 @@
+// The dialogue's texts as standard output shows them, for writing down what
+// a run must print.  Shared by the end-to-end and the fault-injection tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline const std::string kSizePrompt = "Zadej rozmer: ";
+
+// The size-3 dialogue with 3, 1 and 2 typed, written out by hand once.
+inline const std::string kSize3Input = "3\n3\n1\n2\n\n";
+inline const std::string kSize3Output =
+    "Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\n"
+    "Vektor A\r\n    1.00    2.00    3.00\r\n";
+
+// A run without elements: the size prompt and two empty listings.
+inline const std::string kEmptyOutput = "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n";
+
+// "A[i]:=".
+std::string ElementPrompt(int i);
+// The size prompt and the prompts for elements 1 to count.
+std::string Prompts(int count);
+// The form of a value in a listing (width 8, 2 decimals) for the values the
+// tests use: those that printf shows the same way.
+std::string Form(double value);
+// One listing: its heading, the forms, the line end.
+std::string Listing(const std::vector<std::string>& forms);
+// The output of a whole dialogue of `size` elements, whose forms are given
+// as entered and as sorted.
+std::string Transcript(int size, const std::vector<std::string>& entered, const std::vector<std::string>& sorted);
+
+// The values count, count - 1, ..., 1: typed one a line, then their forms
+// as entered and as sorted.
+struct Countdown {
+    std::string typed;
+    std::vector<std::string> entered, sorted;
+};
+Countdown CountdownOf(int count);
+
+}  // namespace e2e
