@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the CI scripts: install_missing NAME PACKAGE... installs those of
 # the Debian packages that are not installed yet; apt-get update runs only
 # when something is missing.  Needs root (CI runs as root) or sudo.

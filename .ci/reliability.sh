@@ -20,7 +20,7 @@
 #   FUZZ_SECONDS       fuzzing time per target (default 60)
 #   JOBS               parallel build jobs (default: the number of CPUs)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 export DEBIAN_FRONTEND=noninteractive
 
@@ -45,7 +45,7 @@ install_missing reliability cmake make g++ libgtest-dev clang libclang-rt-14-dev
 # (the build adds -fno-sanitize-recover=all).
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
+if symbolizer=$(command -v llvm-symbolizer); then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
 # --- 1 and 2: the test suite under the sanitizers ---------------------------
 # build_and_test NAME CMAKE-ARGUMENTS...: configures, builds and runs ctest;

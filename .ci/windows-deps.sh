@@ -12,37 +12,19 @@
 # A kernel built or booted without 32-bit support (ia32_emulation=off) cannot
 # start Wine's 32-bit loader at all ("Exec format error").  There the i386
 # programs are handed to qemu-user (package qemu-user-static) through
-# binfmt_misc, and the wineserver is the 64-bit one (package wine64).  When that cannot be set up either, the tests report
-# themselves as skipped with the reason.
+# binfmt_misc, and the wineserver is the 64-bit one (package wine64).  When
+# that cannot be set up either, the tests report themselves as skipped with
+# the reason.
 #
 # Needs root (CI runs as root).
 set -euo pipefail
 
-apt=()
-[ "$(id -u)" -eq 0 ] || apt=(sudo)
-apt+=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
-updated=0
-
-installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'
-}
-
-install_missing() {
-    local missing=() p
-    for p in "$@"; do installed "$p" || missing+=("$p"); done
-    if [ ${#missing[@]} -eq 0 ]; then return 0; fi
-    echo "windows-deps: installing ${missing[*]}"
-    if [ $updated -eq 0 ]; then
-        "${apt[@]}" update -qq
-        updated=1
-    fi
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-}
+. "$(dirname "$0")/apt.sh"
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
-install_missing g++-mingw-w64-i686 wine wine32:i386 wine32-preloader:i386
+install_missing windows-deps g++-mingw-w64-i686 wine wine32:i386 wine32-preloader:i386
 
 # Can this kernel start a 32-bit program?  wineserver32 is one that ends at
 # once.
@@ -63,7 +45,7 @@ fi
 echo "windows-deps: 32-bit programs do not run natively here; handing them to qemu-user"
 # The 64-bit wineserver (package wine64) runs natively; the 32-bit one
 # cannot talk to its programs under qemu-user.
-install_missing qemu-user-static wine64
+install_missing windows-deps qemu-user-static wine64
 if [ ! -e $binfmt/register ]; then
     mount -t binfmt_misc binfmt_misc $binfmt || true
 fi
