@@ -1,12 +1,11 @@
 #include "app/dialogue.h"
 
-#include <cstddef>
-
 #include "console/check_io.h"
 #include "console/console_in.h"
 #include "console/console_out.h"
 #include "console/extended.h"
 #include "console/raise.h"
+#include "platform/compiler.h"
 
 namespace vektor::app {
 
@@ -17,29 +16,23 @@ std::int32_t Size;
 
 namespace {
 
-std::size_t LengthOf(const char16_t* text) {
-    std::size_t length = 0;
-    while (text[length] != 0) ++length;
-    return length;
-}
-
 // Elements above the capacity have no place in the vector: the run ends
 // before the first element prompt.
-__attribute__((noinline)) void CheckCapacity(std::int32_t count) {
+VEKTOR_NOINLINE void CheckCapacity(std::int32_t count) {
     if (count <= VectorCapacity) return;
     ErrorText message{};
     AppendAscii(message, "Size ");
     AppendDecimal(message, count);
     AppendAscii(message, " exceeds the vector capacity of ");
     AppendDecimal(message, VectorCapacity);
-    RaiseError(ErrorKind::RangeError, 0, message, __builtin_return_address(0));
+    RaiseError(ErrorKind::RangeError, 0, message, VEKTOR_CALLER_ADDRESS());
 }
 
 }  // namespace
 
 void ReadVector(TVector& vector, const char16_t* name, std::int32_t count) {
     for (std::int32_t i = 1; i <= count; ++i) {
-        WriteText(name, LengthOf(name));
+        WriteText(name);
         WriteChar(u'[');
         WriteInteger(i);
         WriteText(u"]:=");
@@ -54,7 +47,7 @@ void ReadVector(TVector& vector, const char16_t* name, std::int32_t count) {
 
 void WriteVector(const TVector& vector, const char16_t* name, std::int32_t count) {
     WriteText(u"Vektor ");
-    WriteText(name, LengthOf(name));
+    WriteText(name);
     WriteLine();
     CheckIo();
 

@@ -1,5 +1,8 @@
 #include "console/check_io.h"
 
+#include "platform/compiler.h"
+#include "platform/io_codes.h"
+
 namespace vektor::console {
 
 constinit thread_local std::int32_t IoError = 0;
@@ -14,13 +17,13 @@ struct IoErrorEntry {
 // Code 3 names a file in its message; the console's streams are the standard
 // ones and have no file name, so its message names no file.
 constexpr IoErrorEntry IoErrorMessages[] = {
-    {2, "File not found"},
-    {3, "Invalid file name"},
-    {4, "Too many open files"},
-    {5, "File access denied"},
-    {100, "Read beyond end of file"},
-    {101, "Disk full"},
-    {106, "Invalid numeric input"},
+    {platform::kIoFileNotFound, "File not found"},
+    {platform::kIoInvalidFileName, "Invalid file name"},
+    {platform::kIoTooManyOpenFiles, "Too many open files"},
+    {platform::kIoAccessDenied, "File access denied"},
+    {platform::kIoReadBeyondEnd, "Read beyond end of file"},
+    {platform::kIoDiskFull, "Disk full"},
+    {platform::kIoInvalidNumericInput, "Invalid numeric input"},
 };
 
 }  // namespace
@@ -37,13 +40,13 @@ void IoErrorMessage(std::int32_t code, ErrorText& message) {
     AppendDecimal(message, code);
 }
 
-__attribute__((noinline)) void CheckIo() {
+VEKTOR_NOINLINE void CheckIo() {
     if (IoError == 0) return;
     std::int32_t code = IoError;
     IoError = 0;
     ErrorText message;
     IoErrorMessage(code, message);
-    RaiseError(ErrorKind::InOutError, code, message, __builtin_return_address(0));
+    RaiseError(ErrorKind::InOutError, code, message, VEKTOR_CALLER_ADDRESS());
 }
 
 }  // namespace vektor::console

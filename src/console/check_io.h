@@ -7,9 +7,10 @@
 
 namespace vektor::console {
 
-// The pending I/O error code, 0 when nothing is pending.  Console operations
-// store codes here, each replacing the one before; none reads or clears it
-// but CheckIo.
+// The pending I/O error code (io_codes.h), 0 when nothing is pending.
+// Console operations store codes here, each replacing the one before; none
+// reads or clears it but CheckIo.  One per thread, as the console runtime
+// keeps it; the program runs on one.
 extern constinit thread_local std::int32_t IoError;
 
 // The message of an I/O error code: the table's text, or "I/O error N".

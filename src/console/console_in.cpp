@@ -12,11 +12,11 @@ TextIn ConsoleIn;
 namespace {
 
 // Standard input becomes the source; when it cannot be had the stream stays
-// closed and 104 is pending.
+// closed and kIoInputNotOpen is pending.
 bool OpenConsoleIn() {
     TextIn& in = ConsoleIn;
     if (!platform::GetStdHandle(platform::StdStream::Input, in.source)) {
-        IoError = 104;
+        IoError = platform::kIoInputNotOpen;
         return false;
     }
     in.position = 0;
@@ -32,8 +32,8 @@ void Refill() {
     in.position = 0;
     in.end = 0;
     std::uint32_t count = 0;
-    if (!platform::ReadFile(in.source, in.buffer, kInputBufferSize, count)) {
-        IoError = platform::LastError();
+    if (std::int32_t error = platform::ReadFile(in.source, in.buffer, kInputBufferSize, count)) {
+        IoError = error;
         return;
     }
     if (count == 0) {
@@ -145,7 +145,7 @@ std::int32_t ReadInteger() {
     if (length == 0) return 0;
     std::int32_t value = 0;
     if (!ParseInteger(bytes, length, value)) {
-        IoError = 106;
+        IoError = platform::kIoInvalidNumericInput;
         return 0;
     }
     return value;
@@ -159,7 +159,7 @@ Extended ReadReal() {
     // The token is consumed before it is converted: an overflow leaves the
     // read position behind it.
     Extended value = 0;
-    if (!ParseReal(bytes, length, value)) IoError = 106;
+    if (!ParseReal(bytes, length, value)) IoError = platform::kIoInvalidNumericInput;
     return value;
 }
 

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "console/check_io.h"
+#include "console/digits.h"
 #include "console/format_fixed.h"
+#include "platform/compiler.h"
 
 namespace vektor::console {
 
@@ -12,20 +14,20 @@ TextOut ConsoleOut;
 namespace {
 
 // Standard output becomes the handle; a failed opening leaves the stream
-// closed and 105 pending.
+// closed and kIoOutputNotOpen pending.
 bool OpenConsoleOut() {
     TextOut& out = ConsoleOut;
     out.lineEnd[0] = '\r';
     out.lineEnd[1] = '\n';
     platform::Handle handle;
     if (!platform::GetStdHandle(platform::StdStream::Output, handle)) {
-        IoError = 105;
+        IoError = platform::kIoOutputNotOpen;
         return false;
     }
     platform::FileType type = platform::GetFileType(handle);
     if (type == platform::FileType::Unknown) {
         platform::CloseHandle(handle);
-        IoError = 105;
+        IoError = platform::kIoOutputNotOpen;
         return false;
     }
     out.handle = handle;
@@ -41,7 +43,7 @@ void WriteOutBuffer() {
     TextOut& out = ConsoleOut;
     std::uint32_t count = out.fill;
     out.fill = 0;
-    if (!platform::WriteFile(out.handle, out.buffer, count)) IoError = platform::LastError();
+    if (std::int32_t error = platform::WriteFile(out.handle, out.buffer, count)) IoError = error;
 }
 
 // Whether count bytes go into the buffer of the open stream and leave it
@@ -54,7 +56,7 @@ bool FitsWithoutRequest(std::size_t count) {
 // Passes bytes through the buffer; a buffer that fills goes out at once.
 // False when the stream cannot be opened or a request failed: the rest of
 // the operation's bytes are then dropped.
-__attribute__((noinline)) bool HandOverWithRequests(const unsigned char* bytes, std::size_t count) {
+VEKTOR_NOINLINE bool HandOverWithRequests(const unsigned char* bytes, std::size_t count) {
     TextOut& out = ConsoleOut;
     if (!out.open && !OpenConsoleOut()) return false;
     while (kOutputBufferSize - out.fill <= count) {
@@ -63,8 +65,8 @@ __attribute__((noinline)) bool HandOverWithRequests(const unsigned char* bytes, 
         bytes += room;
         count -= room;
         out.fill = 0;
-        if (!platform::WriteFile(out.handle, out.buffer, kOutputBufferSize)) {
-            IoError = platform::LastError();
+        if (std::int32_t error = platform::WriteFile(out.handle, out.buffer, kOutputBufferSize)) {
+            IoError = error;
             return false;
         }
     }
@@ -89,8 +91,8 @@ bool HandOver(const char* bytes, std::size_t count) {
 // pending error stops after its piece.
 constexpr std::size_t kBlankPiece = 64;
 
-__attribute__((noinline)) void WriteBlankRun(std::int64_t count) {
-    static constexpr auto blanks = [] {
+VEKTOR_NOINLINE void WriteBlankRun(std::int64_t count) {
+    static constexpr auto kBlanks = [] {
         struct Blanks {
             unsigned char bytes[kBlankPiece];
         } b{};
@@ -99,7 +101,7 @@ __attribute__((noinline)) void WriteBlankRun(std::int64_t count) {
     }();
     while (count > 0) {
         std::size_t piece = count < static_cast<std::int64_t>(kBlankPiece) ? static_cast<std::size_t>(count) : kBlankPiece;
-        HandOver(blanks.bytes, piece);
+        HandOver(kBlanks.bytes, piece);
         count -= static_cast<std::int64_t>(piece);
         if (count > 0 && IoError != 0) return;
     }
@@ -114,8 +116,8 @@ void WriteBlanks(std::int32_t width, std::int64_t length) {
 // surrogate pair, so the bytes are those of the whole text converted at once.
 constexpr std::size_t kTextPiece = 64;
 
-__attribute__((noinline)) void HandOverTextInPieces(const char16_t* text, std::size_t length) {
-    char bytes[kTextPiece * platform::MaxBytesPerUnit];
+VEKTOR_NOINLINE void HandOverTextInPieces(const char16_t* text, std::size_t length) {
+    char bytes[kTextPiece * platform::kMaxBytesPerUnit];
     do {
         std::size_t piece = length < kTextPiece ? length : kTextPiece;
         if (piece == kTextPiece && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) --piece;
@@ -130,7 +132,7 @@ void HandOverText(const char16_t* text, std::size_t length) {
     // A short text goes straight into the buffer when its bytes, as many as
     // the code page can make of it, leave the buffer short of full: one piece
     // converted, no request, as in pieces.
-    std::size_t room = length * platform::MaxBytesPerUnit + 4;
+    std::size_t room = length * platform::kMaxBytesPerUnit;
     if (length < kTextPiece && FitsWithoutRequest(room)) {
         TextOut& out = ConsoleOut;
         std::size_t count = platform::ToAnsi(text, length, reinterpret_cast<char*>(out.buffer + out.fill), room);
@@ -146,9 +148,9 @@ void InitConsoleOut() {
     ConsoleOut = TextOut{};
 }
 
-void WriteText(const char16_t* text, std::size_t length, std::int32_t width) {
-    WriteBlanks(width, static_cast<std::int64_t>(length));
-    HandOverText(text, length);
+void WriteText(std::u16string_view text, std::int32_t width) {
+    WriteBlanks(width, static_cast<std::int64_t>(text.size()));
+    HandOverText(text.data(), text.size());
 }
 
 void WriteChar(char16_t ch, std::int32_t width) {
@@ -157,14 +159,8 @@ void WriteChar(char16_t ch, std::int32_t width) {
 }
 
 void WriteInteger(std::int32_t value, std::int32_t width) {
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char digits[12];
-    char* p = digits + sizeof digits;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--p = '-';
+    char digits[kMaxDecimalLength];
+    char* p = PutDecimalBefore(digits + sizeof digits, value);
     std::size_t length = static_cast<std::size_t>(digits + sizeof digits - p);
     WriteBlanks(width, static_cast<std::int64_t>(length));
     HandOver(p, length);

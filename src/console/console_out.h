@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "console/extended.h"
 #include "platform/platform.h"
@@ -29,7 +30,7 @@ void InitConsoleOut();
 
 // Blanks to the width (counting the text's UTF-16 code units), then the text
 // in the ANSI code page.
-void WriteText(const char16_t* text, std::size_t length, std::int32_t width = 0);
+void WriteText(std::u16string_view text, std::int32_t width = 0);
 // Blanks to the width, then the character in the ANSI code page.
 void WriteChar(char16_t ch, std::int32_t width = 0);
 // Blanks to the width, then the value in decimal.
@@ -44,10 +45,5 @@ void EndStatement();
 void FlushConsoleOut();
 // The end of the stream: hands the buffered bytes over, whatever the device.
 void CloseConsoleOut();
-
-template <std::size_t N>
-void WriteText(const char16_t (&text)[N], std::int32_t width = 0) {
-    WriteText(text, N - 1, width);
-}
 
 }  // namespace vektor::console

@@ -1,5 +1,7 @@
 #include "console/raise.h"
 
+#include "console/digits.h"
+#include "platform/compiler.h"
 #include "platform/platform.h"
 
 namespace vektor::console {
@@ -10,22 +12,15 @@ ErrorProc errorProc = nullptr;
 }  // namespace
 
 void AppendAscii(ErrorText& text, const char* ascii) {
-    while (*ascii != 0 && text.length < ErrorText::Capacity) {
+    while (*ascii != 0 && text.length < ErrorText::kCapacity) {
         text.units[text.length++] = static_cast<char16_t>(*ascii++);
     }
 }
 
 void AppendDecimal(ErrorText& text, std::int64_t value) {
-    char digits[24];
-    char* p = digits + sizeof digits;
-    *--p = 0;
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--p = '-';
-    AppendAscii(text, p);
+    char digits[kMaxDecimalLength + 1];
+    digits[kMaxDecimalLength] = 0;
+    AppendAscii(text, PutDecimalBefore(digits + kMaxDecimalLength, value));
 }
 
 void SetErrorProc(ErrorProc proc) {
@@ -37,9 +32,9 @@ void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, con
     platform::ExitProcess(1);
 }
 
-__attribute__((noinline)) void RaiseMathError(ErrorKind kind) {
-    static constexpr ErrorText none{};
-    RaiseError(kind, 0, none, __builtin_return_address(0));
+VEKTOR_NOINLINE void RaiseMathError(ErrorKind kind) {
+    static constexpr ErrorText kNoMessage{};
+    RaiseError(kind, 0, kNoMessage, VEKTOR_CALLER_ADDRESS());
 }
 
 }  // namespace vektor::console

@@ -20,8 +20,8 @@ enum class ErrorKind : std::uint8_t {
 // A short failure message, UTF-16, held in place so that raising needs no
 // memory.
 struct ErrorText {
-    static constexpr std::size_t Capacity = 80;
-    char16_t units[Capacity];
+    static constexpr std::size_t kCapacity = 80;
+    char16_t units[kCapacity];
     std::uint32_t length;
 };
 

@@ -1,5 +1,7 @@
 #include "failure/failures.h"
 
+#include "console/digits.h"
+
 namespace vektor::failure {
 namespace {
 
@@ -60,14 +62,14 @@ std::unique_ptr<EExternal> FaultToFailure(const FaultRecord& fault) {
             failure = std::make_unique<EZeroDivide>();
             SetMessage(*failure, "Floating point division by zero");
             break;
-        default:
+        default: {
             failure = std::make_unique<EExternal>();
             SetMessage(*failure, "External exception ");
-            for (int shift = 28; shift >= 0; shift -= 4) {
-                char digit[2] = {"0123456789ABCDEF"[(fault.code >> shift) & 0xF], 0};
-                console::AppendAscii(failure->message, digit);
-            }
+            char digits[9] = {};
+            console::PutDigitsBefore<16>(digits + 8, fault.code, 8);
+            console::AppendAscii(failure->message, digits);
             break;
+        }
     }
     failure->fault = fault;
     failure->address = fault.address;

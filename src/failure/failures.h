@@ -20,26 +20,29 @@ struct Exception {
     [[noreturn]] virtual void Raise() const { throw *this; }
 };
 
-struct EInOutError : Exception {
+// The base of every failure class below the root: Base is the class it
+// derives from, Self the class itself, whose Raise throws a Self.
+template <typename Self, typename Base>
+struct Raises : Base {
+    [[noreturn]] void Raise() const override { throw static_cast<const Self&>(*this); }
+};
+
+struct EInOutError : Raises<EInOutError, Exception> {
     std::int32_t IoCode = 0;
     const char16_t* ClassName() const override { return u"EInOutError"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
 // A value outside the range that its holder can take.
-struct ERangeError : Exception {
+struct ERangeError : Raises<ERangeError, Exception> {
     const char16_t* ClassName() const override { return u"ERangeError"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
-struct EHeapException : Exception {
+struct EHeapException : Raises<EHeapException, Exception> {
     const char16_t* ClassName() const override { return u"EHeapException"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
-struct EOutOfMemory : EHeapException {
+struct EOutOfMemory : Raises<EOutOfMemory, EHeapException> {
     const char16_t* ClassName() const override { return u"EOutOfMemory"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
 // The system's record of a processor fault.
@@ -54,30 +57,25 @@ inline constexpr std::uint32_t kFaultFloatInvalidOperation = 0xC0000090;
 inline constexpr std::uint32_t kFaultFloatOverflow = 0xC0000091;
 
 // Failures made from processor faults.
-struct EExternal : Exception {
+struct EExternal : Raises<EExternal, Exception> {
     FaultRecord fault{};
     const char16_t* ClassName() const override { return u"EExternal"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
-struct EMathError : EExternal {
+struct EMathError : Raises<EMathError, EExternal> {
     const char16_t* ClassName() const override { return u"EMathError"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
-struct EOverflow : EMathError {
+struct EOverflow : Raises<EOverflow, EMathError> {
     const char16_t* ClassName() const override { return u"EOverflow"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
-struct EInvalidOp : EMathError {
+struct EInvalidOp : Raises<EInvalidOp, EMathError> {
     const char16_t* ClassName() const override { return u"EInvalidOp"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
-struct EZeroDivide : EMathError {
+struct EZeroDivide : Raises<EZeroDivide, EMathError> {
     const char16_t* ClassName() const override { return u"EZeroDivide"; }
-    [[noreturn]] void Raise() const override { throw *this; }
 };
 
 // The failure for a processor fault: the floating-point overflow, invalid

@@ -2,6 +2,7 @@
 
 #include "console/check_io.h"
 #include "console/console_out.h"
+#include "console/digits.h"
 #include "failure/run.h"
 #include "platform/platform.h"
 
@@ -23,8 +24,11 @@ struct ReportText {
     void Add(const char16_t* text) {
         while (*text != 0) Add(*text++);
     }
+    // The low 32 bits of value as 8 hexadecimal digits.
     void AddHex8(std::uintptr_t value) {
-        for (int shift = 28; shift >= 0; shift -= 4) Add(static_cast<char16_t>("0123456789ABCDEF"[(value >> shift) & 0xF]));
+        char16_t digits[8];
+        console::PutDigitsBefore<16>(digits + 8, static_cast<std::uint32_t>(value), 8);
+        Add(digits, 8);
     }
 };
 
@@ -55,7 +59,7 @@ void ReportFailure(const Exception& failure, const void* address) {
     console::FlushConsoleOut();
     console::CheckIo();
 
-    static char bytes[kReportLimit * platform::MaxBytesPerUnit];
+    static char bytes[kReportLimit * platform::kMaxBytesPerUnit];
     std::size_t count = platform::ToOem(text, length, bytes, sizeof bytes);
     platform::Handle error;
     if (platform::GetStdHandle(platform::StdStream::Error, error)) {

@@ -14,8 +14,6 @@
 namespace vektor::failure {
 namespace {
 
-std::int32_t exitStatus = 0;
-
 [[noreturn]] void HandleTopLevel(std::exception_ptr failure);
 [[noreturn]] void ReportFault(std::uint32_t code, const void* address);
 
@@ -87,12 +85,11 @@ void RunProgram(void (*dialogue)()) {
 }
 
 void EndRun(std::int32_t status) {
-    exitStatus = status;
     TearDownFailureLayer();
     console::CloseConsoleIn();
     console::CloseConsoleOut();
     platform::SetFaultHandler(nullptr);
-    platform::ExitProcess(exitStatus);
+    platform::ExitProcess(status);
 }
 
 }  // namespace vektor::failure

@@ -16,42 +16,37 @@ extern "C" const char __ehdr_start[];
 namespace vektor::platform {
 namespace {
 
-thread_local std::int32_t lastError = 0;
-
 // errno to I/O error code.  The codes 2, 4, 5 and 101 have messages of their
 // own, so the system conditions that mean the same are folded into them.  A
 // system number that coincides with one of the console's own codes but means
 // something else (EIO is 5, ENETUNREACH is 101, EISCONN is 106, ...) is moved
 // out of their way to 1000 plus the number: EIO is reported as 1005.
+constexpr std::int32_t kMovedCodeBase = 1000;
+
 std::int32_t IoCodeOf(int error) {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
-            return 101;
+            return kIoDiskFull;
         case EACCES:
         case EPERM:
-            return 5;
+            return kIoAccessDenied;
         case ENOENT:
-            return 2;
+            return kIoFileNotFound;
         case EMFILE:
         case ENFILE:
-            return 4;
-        case 3:
-        case 5:
-        case 100:
-        case 101:
-        case 104:
-        case 105:
-        case 106:
-            return 1000 + error;
+            return kIoTooManyOpenFiles;
+        case kIoInvalidFileName:
+        case kIoAccessDenied:
+        case kIoReadBeyondEnd:
+        case kIoDiskFull:
+        case kIoInputNotOpen:
+        case kIoOutputNotOpen:
+        case kIoInvalidNumericInput:
+            return kMovedCodeBase + error;
         default:
             return error;
     }
-}
-
-bool Fail(int error) {
-    lastError = IoCodeOf(error);
-    return false;
 }
 
 // A descriptor left non-blocking by whoever started us: wait until it is
@@ -74,26 +69,31 @@ int DescriptorOf(StdStream stream) {
     return STDERR_FILENO;
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.  Stops before the
+// first character whose bytes do not fit in the capacity.
 std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
-    std::size_t n = 0;
-    std::size_t i = 0;
     // A run of ASCII, the program's own texts, byte for byte.
-    for (; i < length && text[i] < 0x80 && n + 4 <= capacity; ++i) out[n++] = static_cast<char>(text[i]);
-    for (; i < length && n + 4 <= capacity; ++i) {
+    std::size_t ascii = length < capacity ? length : capacity;
+    std::size_t i = 0;
+    for (; i < ascii && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+    std::size_t n = i;
+    for (; i < length; ++i) {
         char32_t c = text[i];
+        bool pair = false;
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
+            pair = true;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
+        std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (size > capacity - n) break;
+        if (size == 1) {
             out[n++] = static_cast<char>(c);
-        } else if (c < 0x800) {
+        } else if (size == 2) {
             out[n++] = static_cast<char>(0xC0 | (c >> 6));
             out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
+        } else if (size == 3) {
             out[n++] = static_cast<char>(0xE0 | (c >> 12));
             out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out[n++] = static_cast<char>(0x80 | (c & 0x3F));
@@ -103,6 +103,7 @@ std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::siz
             out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out[n++] = static_cast<char>(0x80 | (c & 0x3F));
         }
+        if (pair) ++i;
     }
     return n;
 }
@@ -168,13 +169,13 @@ FileType GetFileType(Handle handle) {
 // be told is simply left alone.
 void CloseHandle(Handle) {}
 
-bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
+std::int32_t ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
     int fd = static_cast<int>(handle.value);
     for (;;) {
         ssize_t n = read(fd, buffer, size);
         if (n >= 0) {
             count = static_cast<std::uint32_t>(n);
-            return true;
+            return 0;
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -182,12 +183,12 @@ bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& co
             continue;
         }
         count = 0;
-        return Fail(errno);
+        return IoCodeOf(errno);
     }
 }
 
 // Goes on after a short write until every byte is written.
-bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
+std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
     int fd = static_cast<int>(handle.value);
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
@@ -202,13 +203,9 @@ bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
             AwaitReady(fd, POLLOUT);
             continue;
         }
-        return Fail(n < 0 ? errno : EIO);
+        return IoCodeOf(n < 0 ? errno : EIO);
     }
-    return true;
-}
-
-std::int32_t LastError() {
-    return lastError;
+    return 0;
 }
 
 // Both code pages are UTF-8 on Linux.
@@ -232,7 +229,7 @@ void LocateCode(const void* address, CodeLocation& where) {
         name = slash ? slash + 1 : path;
         length = static_cast<std::size_t>(path + n - name);
     }
-    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, MaxModuleName);
+    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
     where.name[where.nameLength] = 0;
     auto a = reinterpret_cast<std::uintptr_t>(address);
     auto base = reinterpret_cast<std::uintptr_t>(__ehdr_start);

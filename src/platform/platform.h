@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/io_codes.h"
+
 namespace vektor::platform {
 
 // A system handle of a standard stream: a descriptor on Linux, a HANDLE on
@@ -35,34 +37,34 @@ FileType GetFileType(Handle handle);
 // Releases a handle whose type is Unknown.
 void CloseHandle(Handle handle);
 
+// The two requests return 0 on success, otherwise the error code of the
+// failed request in the numbering of the console's I/O error codes
+// (io_codes.h; each implementation tells how it maps the system's numbers).
+
 // One read request of up to size bytes; waits until the source answers.
 // Success with count 0 is the end of the data; a broken pipe is reported that
-// way too.  False: the request failed and LastError() tells why.
-bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count);
+// way too.  A failed request leaves count 0.
+std::int32_t ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count);
 
-// Writes all count bytes.  False: the request failed and LastError() tells why.
-bool WriteFile(Handle handle, const void* bytes, std::uint32_t count);
-
-// The error code of the last failed request above, in the numbering of the
-// console's I/O error codes (see the implementation for how system numbers
-// are mapped).
-std::int32_t LastError();
+// Writes all count bytes.
+std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count);
 
 // Code-page conversion of UTF-16 text to the bytes that reach a device: the
 // ANSI code page for console output, the OEM code page for the failure
-// report.  capacity must be at least MaxBytesPerUnit * length; the result is
-// the number of bytes stored.  Characters without an equivalent take the
-// system's default mapping.
-inline constexpr std::size_t MaxBytesPerUnit = 3;
+// report.  The result is the number of bytes stored: the conversion stops
+// before the first character whose bytes do not fit in the capacity, so a
+// capacity of kMaxBytesPerUnit * length always holds the whole text.
+// Characters without an equivalent take the system's default mapping.
+inline constexpr std::size_t kMaxBytesPerUnit = 3;
 std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity);
 std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity);
 
 // The module that holds a code address: its bare file name (at most 260 code
 // units, without any directory) and the address's offset from the module's
 // load address.
-inline constexpr std::size_t MaxModuleName = 260;
+inline constexpr std::size_t kMaxModuleName = 260;
 struct CodeLocation {
-    char16_t name[MaxModuleName + 1];
+    char16_t name[kMaxModuleName + 1];
     std::uint32_t nameLength;
     std::uintptr_t offset;
 };

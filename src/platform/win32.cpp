@@ -6,23 +6,20 @@
 
 #include <windows.h>
 
+#include "platform/compiler.h"
+
 namespace vektor::platform {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text is handed to the W calls as it is");
-
-// The program has one thread; the code is kept here at the moment of the
-// failure, so that no later call can overwrite it before it is asked for.
-std::int32_t lastError = 0;
 
 // Read once at start-up; asked for on first use should a conversion come
 // earlier.
 UINT ansiCodePage = 0;
 UINT oemCodePage = 0;
 
-bool Fail() {
-    lastError = static_cast<std::int32_t>(::GetLastError());
-    return false;
+std::int32_t LastErrorCode() {
+    return static_cast<std::int32_t>(::GetLastError());
 }
 
 HANDLE HandleOf(Handle handle) {
@@ -45,9 +42,9 @@ DWORD StdHandleId(StdStream stream) {
 // a character the code page lacks takes the system's default mapping.
 std::size_t Convert(UINT codePage, const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
     if (length == 0 || capacity == 0) return 0;
-    constexpr std::size_t limit = 0x7FFFFFFF;
-    int units = static_cast<int>(length < limit ? length : limit);
-    int room = static_cast<int>(capacity < limit ? capacity : limit);
+    constexpr std::size_t kLimit = 0x7FFFFFFF;
+    int units = static_cast<int>(length < kLimit ? length : kLimit);
+    int room = static_cast<int>(capacity < kLimit ? capacity : kLimit);
     int n = ::WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(text), units, out, room, nullptr, nullptr);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
@@ -59,7 +56,7 @@ void TakeBareName(const wchar_t* path, DWORD length, CodeLocation& where) {
         if (path[i] == L'\\') start = i + 1;
     }
     where.nameLength = 0;
-    for (DWORD i = start; i < length && where.nameLength < MaxModuleName; ++i) {
+    for (DWORD i = start; i < length && where.nameLength < kMaxModuleName; ++i) {
         where.name[where.nameLength++] = static_cast<char16_t>(path[i]);
     }
     where.name[where.nameLength] = 0;
@@ -101,35 +98,31 @@ void CloseHandle(Handle handle) {
 
 // A pipe whose writer has gone answers ERROR_BROKEN_PIPE: that is the end of
 // the data, not a failure.
-bool ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
+std::int32_t ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
     DWORD n = 0;
     if (::ReadFile(HandleOf(handle), buffer, size, &n, nullptr)) {
         count = n;
-        return true;
+        return 0;
     }
     count = 0;
-    if (::GetLastError() == ERROR_BROKEN_PIPE) return true;
-    return Fail();
+    std::int32_t error = LastErrorCode();
+    return error == ERROR_BROKEN_PIPE ? 0 : error;
 }
 
 // Goes on after a short write until every byte is written.  A request that
 // succeeds without writing anything ends the loop rather than repeating it
 // for ever.
-bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
+std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
         DWORD n = 0;
-        if (!::WriteFile(HandleOf(handle), p, count, &n, nullptr)) return Fail();
+        if (!::WriteFile(HandleOf(handle), p, count, &n, nullptr)) return LastErrorCode();
         if (n == 0) break;
         if (n > count) n = count;
         p += n;
         count -= n;
     }
-    return true;
-}
-
-std::int32_t LastError() {
-    return lastError;
+    return 0;
 }
 
 std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
@@ -147,20 +140,20 @@ std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size
 // is not committed) is charged to the executable, as if it were loaded at the
 // usual 0x1000 bytes past its image base.
 void LocateCode(const void* address, CodeLocation& where) {
-    wchar_t path[MaxModuleName + 1];
+    wchar_t path[kMaxModuleName + 1];
     auto a = reinterpret_cast<std::uintptr_t>(address);
     MEMORY_BASIC_INFORMATION region;
     if (address != nullptr && ::VirtualQuery(address, &region, sizeof region) == sizeof region &&
         region.State == MEM_COMMIT && region.AllocationBase != nullptr) {
-        DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, MaxModuleName + 1);
+        DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, kMaxModuleName + 1);
         if (n > 0) {
-            TakeBareName(path, n < MaxModuleName + 1 ? n : MaxModuleName, where);
+            TakeBareName(path, n < kMaxModuleName + 1 ? n : kMaxModuleName, where);
             where.offset = a - reinterpret_cast<std::uintptr_t>(region.AllocationBase);
             return;
         }
     }
-    DWORD n = ::GetModuleFileNameW(nullptr, path, MaxModuleName + 1);
-    TakeBareName(path, n < MaxModuleName + 1 ? n : MaxModuleName, where);
+    DWORD n = ::GetModuleFileNameW(nullptr, path, kMaxModuleName + 1);
+    TakeBareName(path, n < kMaxModuleName + 1 ? n : kMaxModuleName, where);
     where.offset = a == 0 ? 0 : a - 0x1000;
 }
 
@@ -187,7 +180,7 @@ void SetFaultHandler(FaultHandler handler) {
 
 void ExitProcess(std::int32_t status) {
     ::ExitProcess(static_cast<UINT>(status));
-    __builtin_unreachable();
+    VEKTOR_UNREACHABLE();
 }
 
 }  // namespace vektor::platform

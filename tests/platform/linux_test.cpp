@@ -73,8 +73,7 @@ TEST(LinuxPlatform, WriteErrorsBecomeIoCodes) {
         SCOPED_TRACE("/dev/full");
         int full = open("/dev/full", O_WRONLY);
         ASSERT_GE(full, 0);
-        EXPECT_FALSE(WriteFile(Handle{full}, "x", 1));
-        EXPECT_EQ(LastError(), 101);  // Disk full
+        EXPECT_EQ(WriteFile(Handle{full}, "x", 1), 101);  // Disk full
         close(full);
     }
     {
@@ -82,14 +81,12 @@ TEST(LinuxPlatform, WriteErrorsBecomeIoCodes) {
         Pipe p;
         close(p.read);
         p.read = -1;
-        EXPECT_FALSE(WriteFile(Handle{p.write}, "x", 1));
-        EXPECT_EQ(LastError(), EPIPE);
+        EXPECT_EQ(WriteFile(Handle{p.write}, "x", 1), EPIPE);
     }
     {
         SCOPED_TRACE("read-only descriptor");
         int null = open("/dev/null", O_RDONLY);
-        EXPECT_FALSE(WriteFile(Handle{null}, "x", 1));
-        EXPECT_EQ(LastError(), EBADF);
+        EXPECT_EQ(WriteFile(Handle{null}, "x", 1), EBADF);
         close(null);
     }
 }
@@ -99,8 +96,7 @@ TEST(LinuxPlatform, ReadingADirectoryFails) {
     ASSERT_GE(dir, 0);
     char buffer[128];
     std::uint32_t count = 99;
-    EXPECT_FALSE(ReadFile(Handle{dir}, buffer, sizeof buffer, count));
-    EXPECT_EQ(LastError(), EISDIR);
+    EXPECT_EQ(ReadFile(Handle{dir}, buffer, sizeof buffer, count), EISDIR);
     close(dir);
 }
 
@@ -117,12 +113,12 @@ TEST(LinuxPlatform, NonBlockingDescriptorsWaitAndWriteInFull) {
         char buffer[128];
         for (;;) {
             std::uint32_t count = 0;
-            ASSERT_TRUE(ReadFile(Handle{p.read}, buffer, sizeof buffer, count));
+            ASSERT_EQ(ReadFile(Handle{p.read}, buffer, sizeof buffer, count), 0);
             if (count == 0) return;
             received.append(buffer, count);
         }
     });
-    EXPECT_TRUE(WriteFile(Handle{p.write}, payload.data(), static_cast<std::uint32_t>(payload.size())));
+    EXPECT_EQ(WriteFile(Handle{p.write}, payload.data(), static_cast<std::uint32_t>(payload.size())), 0);
     close(p.write);
     p.write = -1;
     reader.join();
@@ -147,6 +143,38 @@ TEST(LinuxPlatform, CodePagesAreUtf8) {
         EXPECT_EQ(std::string(out, n), c.bytes);
         n = ToOem(c.text.data(), c.text.size(), out, sizeof out);
         EXPECT_EQ(std::string(out, n), c.bytes);
+    }
+}
+
+// The capacity is filled to its last byte, and a character whose bytes do not
+// fit in what is left ends the conversion without any of them.
+TEST(LinuxPlatform, ConversionFillsItsWholeCapacity) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::size_t capacity;
+        std::string bytes;
+    };
+    const std::u16string euros(64, u'\u20ac');  // three bytes each
+    std::string euroBytes;
+    for (int i = 0; i < 64; ++i) euroBytes += "\xe2\x82\xac";
+    const Case cases[] = {
+        {"64 three-byte characters in 3 x 64", euros, 3 * 64, euroBytes},
+        {"the last one does not fit", euros, 3 * 64 - 1, euroBytes.substr(0, 3 * 63)},
+        {"ASCII up to the capacity", u"abcdef", 4, "abcd"},
+        {"ASCII, then a character that fits exactly", u"ab\u00e9", 4, "ab\xc3\xa9"},
+        {"ASCII, then a character that does not fit", u"abc\u00e9", 4, "abc"},
+        {"a surrogate pair in its last four bytes", u"ab\U0001F600", 6, "ab\xf0\x9f\x98\x80"},
+        {"a surrogate pair one byte short", u"ab\U0001F600", 5, "ab"},
+        {"nothing fits", u"\u20ac", 2, ""},
+        {"no capacity", u"a", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out(c.capacity + 8, '#');
+        std::size_t n = ToAnsi(c.text.data(), c.text.size(), out.data(), c.capacity);
+        EXPECT_EQ(out.substr(0, n), c.bytes);
+        EXPECT_EQ(out.substr(n), std::string(c.capacity + 8 - n, '#')) << "written past the text";
     }
 }
 

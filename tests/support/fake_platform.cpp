@@ -8,7 +8,6 @@ namespace vektor::testing {
 namespace {
 
 FakePlatform fake;
-std::int32_t lastError = 0;
 
 constexpr std::intptr_t kInput = 100, kOutput = 101, kError = 102;
 
@@ -34,7 +33,6 @@ FakePlatform& Fake() {
 
 void ResetFake() {
     fake = FakePlatform{};
-    lastError = 0;
 }
 
 }  // namespace vektor::testing
@@ -68,30 +66,29 @@ FileType GetFileType(Handle handle) {
 
 void CloseHandle(Handle) {}
 
-bool ReadFile(Handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
+std::int32_t ReadFile(Handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
     ++fake.readRequests;
     if (!fake.readErrors.empty()) {
         std::int32_t error = fake.readErrors.front();
         fake.readErrors.pop_front();
         if (error != 0) {
-            testing::lastError = error;
             count = 0;
-            return false;
+            return error;
         }
     }
     std::size_t n = std::min<std::size_t>({size, fake.readChunk, fake.input.size()});
     std::memcpy(buffer, fake.input.data(), n);
     fake.input.erase(0, n);
     count = static_cast<std::uint32_t>(n);
-    return true;
+    return 0;
 }
 
-bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
+std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
     std::string request(static_cast<const char*>(bytes), count);
     if (handle.value == testing::kError) {
         fake.writeLog.push_back({StdStream::Error, request, true});
         fake.errorRequests.push_back(request);
-        return true;
+        return 0;
     }
     std::int32_t error = 0;
     if (!fake.writeErrors.empty()) {
@@ -99,16 +96,8 @@ bool WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
         fake.writeErrors.pop_front();
     }
     fake.writeLog.push_back({StdStream::Output, request, error == 0});
-    if (error != 0) {
-        testing::lastError = error;
-        return false;
-    }
-    fake.outputRequests.push_back(request);
-    return true;
-}
-
-std::int32_t LastError() {
-    return testing::lastError;
+    if (error == 0) fake.outputRequests.push_back(request);
+    return error;
 }
 
 namespace {

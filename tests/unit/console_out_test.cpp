@@ -24,7 +24,7 @@ std::u16string Widen(const std::string& ascii) {
 
 void Write(const std::string& ascii, std::int32_t width = 0) {
     std::u16string text = Widen(ascii);
-    console::WriteText(text.data(), text.size(), width);
+    console::WriteText(text, width);
 }
 
 std::vector<std::size_t> Sizes(const std::vector<std::string>& requests) {

@@ -76,7 +76,7 @@ TEST_F(FailureReportTest, ReportOffsetHasEightDigits) {
 // A period follows the message unless it already ends with one; an empty
 // message leaves the second line empty.
 TEST_F(FailureReportTest, ReportMessagePeriod) {
-    const std::string full(console::ErrorText::Capacity, 'm');
+    const std::string full(console::ErrorText::kCapacity, 'm');
     struct Case {
         std::string message;
         std::string line;
