@@ -10,6 +10,7 @@
 namespace vektor::app {
 
 using namespace vektor::console;
+using namespace std::string_view_literals;
 
 TVector Vector;
 std::int32_t Size;
@@ -30,12 +31,12 @@ VEKTOR_NOINLINE void CheckCapacity(std::int32_t count) {
 
 }  // namespace
 
-void ReadVector(TVector& vector, const char16_t* name, std::int32_t count) {
+void ReadVector(TVector& vector, std::u16string_view name, std::int32_t count) {
     for (std::int32_t i = 1; i <= count; ++i) {
         WriteText(name);
         WriteChar(u'[');
         WriteInteger(i);
-        WriteText(u"]:=");
+        WriteText(u"]:="sv);
         EndStatement();
         CheckIo();
 
@@ -45,8 +46,8 @@ void ReadVector(TVector& vector, const char16_t* name, std::int32_t count) {
     }
 }
 
-void WriteVector(const TVector& vector, const char16_t* name, std::int32_t count) {
-    WriteText(u"Vektor ");
+void WriteVector(const TVector& vector, std::u16string_view name, std::int32_t count) {
+    WriteText(u"Vektor "sv);
     WriteText(name);
     WriteLine();
     CheckIo();
@@ -81,7 +82,7 @@ void SwapReals(double& a, double& b) {
 }
 
 void RunDialogue() {
-    WriteText(u"Zadej rozmer: ");
+    WriteText(u"Zadej rozmer: "sv);
     EndStatement();
     CheckIo();
 

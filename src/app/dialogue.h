@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vektor::app {
 
@@ -15,8 +16,8 @@ using TVector = double[VectorCapacity];
 extern TVector Vector;
 extern std::int32_t Size;
 
-void ReadVector(TVector& vector, const char16_t* name, std::int32_t count);
-void WriteVector(const TVector& vector, const char16_t* name, std::int32_t count);
+void ReadVector(TVector& vector, std::u16string_view name, std::int32_t count);
+void WriteVector(const TVector& vector, std::u16string_view name, std::int32_t count);
 void SortVector(TVector& vector, std::int32_t count);
 void SwapReals(double& a, double& b);
 

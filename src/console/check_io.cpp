@@ -40,8 +40,7 @@ void IoErrorMessage(std::int32_t code, ErrorText& message) {
     AppendDecimal(message, code);
 }
 
-VEKTOR_NOINLINE void CheckIo() {
-    if (IoError == 0) return;
+VEKTOR_NOINLINE void RaiseIoError() {
     std::int32_t code = IoError;
     IoError = 0;
     ErrorText message;

@@ -4,6 +4,7 @@
 
 #include "console/check_io.h"
 #include "console/parse.h"
+#include "platform/compiler.h"
 
 namespace vektor::console {
 
@@ -53,25 +54,38 @@ void InitConsoleIn() {
     ConsoleIn = TextIn{};
 }
 
+// A closed stream holds no unread byte, so that PeekByte finds an empty
+// buffer and opens the stream again.
 void CloseConsoleIn() {
     ConsoleIn.open = false;
+    ConsoleIn.position = 0;
+    ConsoleIn.end = 0;
 }
 
 namespace {
 
-// The byte at the read position without consuming it, or kEndOfInput: what
-// ReadByte yields next.  Opens the stream and refills the buffer as needed.
-// Looking at a byte and leaving it in place amounts to reading it and giving
-// it back.
-int PeekByte() {
-    TextIn& in = ConsoleIn;
-    if (!in.open && !OpenConsoleIn()) return kEndOfInput;
-    if (in.position >= in.end) {
-        Refill();
-        if (in.position >= in.end) return kEndOfInput;
-    }
+int ByteAt(const TextIn& in) {
     unsigned char c = in.buffer[in.position];
     return c == kEndOfInputByte ? kEndOfInput : c;
+}
+
+// PeekByte when no byte stands unread: opens the stream as needed and
+// refills the buffer.
+VEKTOR_NOINLINE int PeekByteAfterRefill() {
+    TextIn& in = ConsoleIn;
+    if (!in.open && !OpenConsoleIn()) return kEndOfInput;
+    Refill();
+    if (in.position >= in.end) return kEndOfInput;
+    return ByteAt(in);
+}
+
+// The byte at the read position without consuming it, or kEndOfInput: what
+// ReadByte yields next.  Looking at a byte and leaving it in place amounts to
+// reading it and giving it back.  A closed stream has an empty buffer.
+int PeekByte() {
+    const TextIn& in = ConsoleIn;
+    if (in.position >= in.end) return PeekByteAfterRefill();
+    return ByteAt(in);
 }
 
 }  // namespace
@@ -98,10 +112,26 @@ bool SkipSeparators() {
 
 namespace {
 
+// The rest of a token of which the buffer held only the first length bytes,
+// at start: they are gathered in token with the bytes that the next refills
+// bring, up to the token's end or its limit.
+VEKTOR_NOINLINE std::size_t GatherToken(unsigned char* token, std::size_t limit, const unsigned char* start,
+                                        std::size_t length) {
+    std::memcpy(token, start, length);
+    while (length < limit) {
+        int c = PeekByte();
+        if (c == kEndOfInput || IsSeparator(c)) break;
+        ++ConsoleIn.position;
+        token[length++] = static_cast<unsigned char>(c);
+    }
+    return length;
+}
+
 // The next token, collected as ReadToken collects it; 0 when there is none.
 // Its bytes are left at bytes: in the input buffer itself when the whole
-// token already stood there, otherwise gathered in token.
-std::size_t TakeToken(unsigned char* token, std::size_t limit, const unsigned char*& bytes) {
+// token already stood there, otherwise gathered in token.  Inline in the
+// number reads, which take a token each.
+VEKTOR_ALWAYS_INLINE std::size_t TakeToken(unsigned char* token, std::size_t limit, const unsigned char*& bytes) {
     if (!SkipSeparators()) return 0;
     // SkipSeparators leaves the stream open with the token's first byte
     // unread in the buffer.  A token ends at a byte up to 32 (a separator,
@@ -117,16 +147,8 @@ std::size_t TakeToken(unsigned char* token, std::size_t limit, const unsigned ch
         bytes = start;
         return length;
     }
-    // The buffer ends inside the token: the rest comes with the next refill.
-    std::memcpy(token, start, length);
     bytes = token;
-    while (length < limit) {
-        int c = PeekByte();
-        if (c == kEndOfInput || IsSeparator(c)) break;
-        ++in.position;
-        token[length++] = static_cast<unsigned char>(c);
-    }
-    return length;
+    return GatherToken(token, limit, start, length);
 }
 
 }  // namespace

@@ -75,15 +75,36 @@ VEKTOR_NOINLINE bool HandOverWithRequests(const unsigned char* bytes, std::size_
     return true;
 }
 
-bool HandOver(const unsigned char* bytes, std::size_t count) {
+// Copies count bytes.  The few bytes of a number or a prompt are copied with
+// two overlapping moves of 8 or 4 bytes, which costs less than a call of
+// memcpy.
+VEKTOR_ALWAYS_INLINE void CopyBytes(unsigned char* to, const unsigned char* from, std::size_t count) {
+    if (count > 16) {
+        std::memcpy(to, from, count);
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count != 0) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
+}
+
+// Inline in every operation: the common case is a short copy into the
+// buffer.
+VEKTOR_ALWAYS_INLINE bool HandOver(const unsigned char* bytes, std::size_t count) {
     if (!FitsWithoutRequest(count)) return HandOverWithRequests(bytes, count);
     TextOut& out = ConsoleOut;
-    std::memcpy(out.buffer + out.fill, bytes, count);
+    CopyBytes(out.buffer + out.fill, bytes, count);
     out.fill += static_cast<std::uint32_t>(count);
     return true;
 }
 
-bool HandOver(const char* bytes, std::size_t count) {
+VEKTOR_ALWAYS_INLINE bool HandOver(const char* bytes, std::size_t count) {
     return HandOver(reinterpret_cast<const unsigned char*>(bytes), count);
 }
 
@@ -128,7 +149,7 @@ VEKTOR_NOINLINE void HandOverTextInPieces(const char16_t* text, std::size_t leng
     } while (length != 0);
 }
 
-void HandOverText(const char16_t* text, std::size_t length) {
+VEKTOR_ALWAYS_INLINE void HandOverText(const char16_t* text, std::size_t length) {
     // A short text goes straight into the buffer when its bytes, as many as
     // the code page can make of it, leave the buffer short of full: one piece
     // converted, no request, as in pieces.
@@ -180,7 +201,7 @@ void WriteFixed(Extended value, std::int32_t width, std::int32_t decimals) {
     // the same bytes reach the buffer as in two.
     if (blanks <= static_cast<std::int64_t>(kBlankPiece) &&
         FitsWithoutRequest(static_cast<std::size_t>(blanks) + length)) {
-        std::memset(text - blanks, ' ', static_cast<std::size_t>(blanks));
+        std::memset(field, ' ', kBlankPiece);
         HandOver(text - blanks, static_cast<std::size_t>(blanks) + length);
         return;
     }

@@ -2,6 +2,8 @@
 // write(2) wrapped once, errno mapped to the console's I/O error codes.
 #include "platform/platform.h"
 
+#include "platform/compiler.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -69,14 +71,11 @@ int DescriptorOf(StdStream stream) {
     return STDERR_FILENO;
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.  Stops before the
-// first character whose bytes do not fit in the capacity.
-std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
-    // A run of ASCII, the program's own texts, byte for byte.
-    std::size_t ascii = length < capacity ? length : capacity;
-    std::size_t i = 0;
-    for (; i < ascii && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
-    std::size_t n = i;
+// UTF-16 to UTF-8 from text[i] on, where n bytes are already stored; an
+// unpaired surrogate becomes U+FFFD.  Stops before the first character whose
+// bytes do not fit in the capacity.
+VEKTOR_NOINLINE std::size_t ToUtf8From(const char16_t* text, std::size_t i, std::size_t length, char* out,
+                                       std::size_t n, std::size_t capacity) {
     for (; i < length; ++i) {
         char32_t c = text[i];
         bool pair = false;
@@ -106,6 +105,15 @@ std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::siz
         if (pair) ++i;
     }
     return n;
+}
+
+// UTF-16 to UTF-8.  A leading run of ASCII, which the program's own texts
+// are, is copied byte for byte here; the rest is converted out of line.
+std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    std::size_t ascii = length < capacity ? length : capacity;
+    std::size_t i = 0;
+    for (; i < ascii && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+    return i == length ? i : ToUtf8From(text, i, length, out, i, capacity);
 }
 
 // UTF-8 file name to UTF-16; a byte that starts no valid sequence becomes

@@ -95,6 +95,6 @@ TEST_P(Dialogue, WritesExactOutputAndEndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, Dialogue, ::testing::ValuesIn(DialogueCases()),
-                         [](const ::testing::TestParamInfo<DialogueCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DialogueCase>& test) { return test.param.name; });
 
 }  // namespace

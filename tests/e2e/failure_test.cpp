@@ -104,7 +104,7 @@ TEST_P(BadInput, ReportsTheFailureAfterTheDialoguesOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, BadInput, ::testing::ValuesIn(InputFailures()),
-                         [](const ::testing::TestParamInfo<InputFailure>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<InputFailure>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------
 // Standard descriptors that are closed, are devices, or are not what a
@@ -166,7 +166,7 @@ TEST_P(Descriptors, EndAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, Descriptors, ::testing::ValuesIn(DescriptorCases()),
-                         [](const ::testing::TestParamInfo<DescriptorCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DescriptorCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------
 // The reader of the output pipe has gone before the program writes.

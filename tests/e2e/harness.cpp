@@ -84,7 +84,8 @@ const std::string& ProgramPath() {
 
 std::string Escape(std::string_view bytes) {
     std::string shown;
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        auto c = static_cast<unsigned char>(byte);
         switch (c) {
         case '\r': shown += "\\r"; break;
         case '\n': shown += "\\n"; break;

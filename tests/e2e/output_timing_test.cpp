@@ -134,7 +134,7 @@ TEST_P(Terminal, EachPromptArrivesBeforeItsAnswerIsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pty, Terminal, ::testing::ValuesIn(TerminalCases()),
-                         [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------
 // A pipe: a dialogue shorter than one buffer shows nothing until the run

@@ -168,8 +168,8 @@ TEST_P(Streams, EndWithTheirStatusAndReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, Streams, ::testing::ValuesIn(DescriptorCases()),
-                         [](const ::testing::TestParamInfo<Descriptors>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Descriptors>& test) {
+                             return std::string(test.param.name);
                          });
 
 // ---------------------------------------------------------------------------
@@ -229,6 +229,6 @@ INSTANTIATE_TEST_SUITE_P(Pipe, ReaderGoneBeforeTheStart,
                              Gone{"LongDialogue", Size100Input()},
                              // The write-out before the report fails, and is reported instead.
                              Gone{"MalformedSize", "abc\n"}),
-                         [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Gone>& test) { return std::string(test.param.name); });
 
 }  // namespace

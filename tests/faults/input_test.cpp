@@ -142,7 +142,7 @@ TEST_P(Huge, EndsWithTheDialoguesOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, Huge, ::testing::ValuesIn(HugeInputs()),
-                         [](const ::testing::TestParamInfo<HugeInput>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HugeInput>& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // Noise.  Nothing is known of its outcome but its shape: a dialogue cut off
@@ -163,7 +163,7 @@ std::string NoiseOf(const Noise& c) {
     std::string noise = c.prefix;
     noise.reserve(c.prefix.size() + c.bytes);
     for (std::size_t i = 0; i < c.bytes; ++i) {
-        std::uint32_t r = random();
+        auto r = static_cast<std::uint32_t>(random());
         noise += c.alphabet.empty() ? static_cast<char>(r & 0xFF) : c.alphabet[r % c.alphabet.size()];
     }
     return noise;
@@ -221,6 +221,6 @@ TEST_P(Noisy, EndsWithADialogueAndAtMostOneReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Noisy, ::testing::ValuesIn(NoiseCases()),
-                         [](const ::testing::TestParamInfo<Noise>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Noise>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -124,6 +124,6 @@ TEST_P(TerminalEof, RestOfTheDialogueRunsWithZeros) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pty, TerminalEof, ::testing::ValuesIn(EofCases()),
-                         [](const ::testing::TestParamInfo<EofCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EofCase>& test) { return test.param.name; });
 
 }  // namespace
