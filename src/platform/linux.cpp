@@ -135,8 +135,9 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
                 ok = (s[i + k] & 0xC0) == 0x80;
                 v = (v << 6) | (s[i + k] & 0x3F);
             }
-            const char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && v >= least[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+            // The least value that needs a sequence of each length.
+            constexpr char32_t kLeastOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (ok && v >= kLeastOfLength[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
                 c = v;
                 size = need;
             }
