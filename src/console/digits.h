@@ -3,8 +3,10 @@
 // failure messages and the failure report.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace vektor::console {
 
@@ -18,23 +20,27 @@ inline constexpr std::size_t kMaxDecimalLength = 21;
 // The digits of value in Base (10 or 16, with capital letters), at least
 // minDigits of them with leading zeros, stored so that they end just before
 // end; returns where they start.  Written from the right, the lowest digit
-// first, as each division by Base yields it.
-template <std::uint32_t Base, typename Char>
-constexpr Char* PutDigitsBefore(Char* end, std::uint64_t value, std::int32_t minDigits = 1) {
+// first, as each division by Base yields it; a 32-bit value is divided in
+// 32 bits, which costs less.
+template <std::uint32_t Base, typename Char, std::unsigned_integral Unsigned>
+constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDigits = 1) {
     static_assert(Base == 10 || Base == 16);
+    Char* start = end;
     do {
-        *--end = static_cast<Char>("0123456789ABCDEF"[value % Base]);
+        *--start = static_cast<Char>("0123456789ABCDEF"[value % Base]);
         value /= Base;
-        --minDigits;
-    } while (value != 0 || minDigits > 0);
-    return end;
+    } while (value != 0);
+    while (end - start < minDigits) *--start = static_cast<Char>('0');
+    return start;
 }
 
 // The value in decimal, with a minus sign when negative, ending just before
 // end; returns where it starts.  At most kMaxDecimalLength characters.
-template <typename Char>
-constexpr Char* PutDecimalBefore(Char* end, std::int64_t value) {
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+template <typename Char, std::signed_integral Signed>
+constexpr Char* PutDecimalBefore(Char* end, Signed value) {
+    using Unsigned = std::make_unsigned_t<Signed>;
+    Unsigned magnitude = value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value))
+                                   : static_cast<Unsigned>(value);
     Char* start = PutDigitsBefore<10>(end, magnitude);
     if (value < 0) *--start = static_cast<Char>('-');
     return start;

@@ -58,14 +58,16 @@ TEST_F(FailureReportTest, ReportOfInOutError) {
               expected.size());
 }
 
-// The offset is always 8 uppercase hexadecimal digits with leading zeros.
+// The offset is always 8 uppercase hexadecimal digits with leading zeros:
+// its low 32 bits when it is larger.
 TEST_F(FailureReportTest, ReportOffsetHasEightDigits) {
     struct Case {
         std::uintptr_t offset;
         const char* digits;
     };
     for (const Case& c : {Case{0, "00000000"}, Case{0xC1A5, "0000C1A5"}, Case{0xABCDEF, "00ABCDEF"},
-                          Case{0x12345678, "12345678"}, Case{0xDEADBEEF, "DEADBEEF"}, Case{0xFFFFFFFF, "FFFFFFFF"}}) {
+                          Case{0x12345678, "12345678"}, Case{0xDEADBEEF, "DEADBEEF"}, Case{0xFFFFFFFF, "FFFFFFFF"},
+                          Case{static_cast<std::uintptr_t>(0x123456789ABull), "456789AB"}}) {
         SCOPED_TRACE(c.digits);
         fake().codeOffset = c.offset;
         EXPECT_EQ(Format(InOutError("Disk full", 101), kAddress),
