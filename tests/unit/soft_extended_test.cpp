@@ -208,6 +208,7 @@ TEST(UInt128, AgainstTheCompilersIntegers) {
         if (i % 4 == 1) a >>= random() % 64;
         if (i % 4 == 2) b |= ~0ull << (random() % 64);
         ASSERT_EQ(join(console::Multiply64(a, b)), U128{a} * b) << a << " " << b;
+        ASSERT_EQ(join(console::Multiply64Portable(a, b)), U128{a} * b) << a << " " << b;
 
         std::uint64_t d = b | (1ull << 63);
         console::UInt128 n = {a % d, random()};
