@@ -200,7 +200,7 @@ TEST(SoftExtended, IntegersAndExponents) {
 // are any: products, quotients with their remainders, and sticky shifts.
 #if defined(__SIZEOF_INT128__)
 TEST(UInt128, AgainstTheCompilersIntegers) {
-    using U128 = unsigned __int128;
+    __extension__ using U128 = unsigned __int128;
     std::mt19937_64 random(20261214);
     auto join = [](console::UInt128 x) { return (U128{x.high} << 64) | x.low; };
     for (int i = 0; i < 200000; ++i) {
