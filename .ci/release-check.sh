@@ -138,7 +138,7 @@ else
     # so it comes only when needed.
     if install_missing release-check diffoscope-minimal >/dev/null; then
         for name in $(cd "$work/a" && ls); do
-            if [[ ! -f $work/b/$name ]] || cmp -s "$work/a/$name" "$work/b/$name"; then continue; fi
+            if [[ $name == SHA256SUMS || ! -f $work/b/$name ]] || cmp -s "$work/a/$name" "$work/b/$name"; then continue; fi
             echo "--- diffoscope $name"
             diffoscope --text - --max-text-report-size 20000 "$work/a/$name" "$work/b/$name"
         done
