@@ -47,7 +47,7 @@ add_custom_command(
   COMMENT "Setting version ${PROJECT_VERSION} on the manual page"
   VERBATIM)
 
-# The CHANGELOG's newest release is the project's version.
+# CHANGELOG.md's newest release must be the project's version.
 vektor_debian_changelog("${VEKTOR_CHANGELOG}" vektor ${VEKTOR_DEB_RELEASE}
   "${VEKTOR_MAINTAINER}" VEKTOR_DEBIAN_CHANGELOG)
 if(NOT VEKTOR_DEBIAN_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
@@ -79,27 +79,27 @@ set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-repack.cmake")
 # findings or editor files.  The patterns are anchored at the source folder,
 # which may itself lie under a folder called build.
 string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" _vektor_src_re "${PROJECT_SOURCE_DIR}")
-set(_top "^${_vektor_src_re}/")
-set(_any "^${_vektor_src_re}/(.*/)?")
+set(_vektor_src_top "^${_vektor_src_re}/")
+set(_vektor_src_any "^${_vektor_src_re}/(.*/)?")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}")
 set(CPACK_SOURCE_IGNORE_FILES
-  "${_top}\\.git(/|$)"
-  "${_top}\\.cache/"
-  "${_top}build[^/]*/"
-  "${_any}_CPack_Packages/"
-  "${_any}CMakeFiles/"
-  "${_any}CMakeCache\\.txt$"
-  "${_any}compile_commands\\.json$"
-  "${_any}findings/"
-  "${_any}(crash|leak|timeout|oom|slow-unit)-[0-9a-f]+$"
-  "${_any}[^/]*~$"
-  "${_any}\\.#[^/]*$"
-  "${_any}#[^/]*#$"
-  "${_any}\\.[^/]*\\.sw[a-p]$"
-  "${_any}[^/]*\\.(orig|rej)$"
-  "${_any}\\.(vscode|idea)/"
-  "${_any}\\.DS_Store$")
+  "${_vektor_src_top}\\.git(/|$)"
+  "${_vektor_src_top}\\.cache/"
+  "${_vektor_src_top}build[^/]*/"
+  "${_vektor_src_any}_CPack_Packages/"
+  "${_vektor_src_any}CMakeFiles/"
+  "${_vektor_src_any}CMakeCache\\.txt$"
+  "${_vektor_src_any}compile_commands\\.json$"
+  "${_vektor_src_any}findings/"
+  "${_vektor_src_any}(crash|leak|timeout|oom|slow-unit)-[0-9a-f]+$"
+  "${_vektor_src_any}[^/]*~$"
+  "${_vektor_src_any}\\.#[^/]*$"
+  "${_vektor_src_any}#[^/]*#$"
+  "${_vektor_src_any}\\.[^/]*\\.sw[a-p]$"
+  "${_vektor_src_any}[^/]*\\.(orig|rej)$"
+  "${_vektor_src_any}\\.(vscode|idea)/"
+  "${_vektor_src_any}\\.DS_Store$")
 set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
