@@ -53,7 +53,7 @@ void WriteVector(const TVector& vector, std::u16string_view name, std::int32_t c
     CheckIo();
 
     for (std::int32_t i = 1; i <= count; ++i) {
-        WriteFixed(vector[i - 1], 8, 2);
+        WriteFixed(ExtendedFromDouble(vector[i - 1]), 8, 2);
         EndStatement();
         CheckIo();
     }

@@ -93,6 +93,8 @@ deb)
     check_manpage_gz "$root/usr/share/man/man1/vektor.1.gz"
     [ -f "$root/usr/share/doc/vektor/copyright" ] || fail "usr/share/doc/vektor/copyright is missing"
     [ -f "$root/usr/share/doc/vektor/changelog.Debian.gz" ] || fail "usr/share/doc/vektor/changelog.Debian.gz is missing"
+    grep -qx 'License: Expat' "$root/usr/share/doc/vektor/copyright" \
+        || fail "the copyright file does not name the licence (License: Expat, Debian's name for MIT)"
 
     # Control fields.
     field() { dpkg-deb -f "$deb" "$1"; }
@@ -109,6 +111,10 @@ deb)
         || fail "Description synopsis is '$synopsis'"
     [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "Description has no long description"
     [ -n "$(field Version)" ] || fail "no Version field"
+    # The newest changelog entry is this version.
+    entry=$(gzip -dc "$root/usr/share/doc/vektor/changelog.Debian.gz" | head -n 1)
+    [ "$entry" = "vektor ($(field Version)) unstable; urgency=medium" ] \
+        || fail "the changelog's newest entry '$entry' is not version $(field Version)"
     # Depends is computed by dpkg-shlibdeps: a binary that needs shared
     # libraries must have them in Depends; a static one needs none.
     needed=$(readelf -d "$root/usr/bin/vektor" 2>/dev/null | grep -c '(NEEDED)')

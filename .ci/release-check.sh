@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# Release check, run by .ci/run:
+#
+#   1. tools/release runs twice, into two folders, each with its work folder
+#      at another path and minutes apart: the two SHA256SUMS must be the
+#      same.  Where they differ, the differing files are named and, inside
+#      them, the members that differ (with diffoscope, installed only then).
+#   2. Each file is met as a user meets it:
+#      - the amd64 package: lintian without errors; dpkg -i; the installed
+#        vektor runs the size-3 transcript; man finds its page, which
+#        carries the version and the commit's date;
+#      - the zip: unpacks into one folder with vektor.exe and the three text
+#        files (CR LF); vektor.exe runs the size-3 dialogue and a malformed
+#        number under Wine as the installed Linux build does (the Windows
+#        tests' own set-up, tests/windows);
+#      - the source archive: unpacked into an empty folder, the README's
+#        command builds and starts vektor, which runs the transcript;
+#      - the arm64 package, where tools/release made one: lintian without
+#        errors, and the transcript under qemu-aarch64 where that is here.
+#   All file names carry the version of the source's CMakeLists.txt.
+#
+# Needs root (dpkg -i, and installing what a fresh machine lacks); the
+# package is removed again at the end unless it was installed before.
+#   RELEASE_WORK   where the runs go (default: a new folder under /tmp)
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+export DEBIAN_FRONTEND=noninteractive
+
+started=$SECONDS
+work=${RELEASE_WORK:-$(mktemp -d /tmp/vektor-release-check.XXXXXX)}
+mkdir -p "$work"
+failures=()
+
+say() { printf '\n== release check: %s (%ds)\n' "$*" $((SECONDS - started)); }
+problem() {
+    echo "FAILED: $*" >&2
+    failures+=("$*")
+}
+finish() {
+    say "done"
+    if ((${#failures[@]} > 0)); then
+        printf '  failed: %s\n' "${failures[@]}"
+        exit 1
+    fi
+    echo "  all checks passed; files in $work"
+    exit 0
+}
+
+# --- What tools/release and the checks need ---------------------------------
+. .ci/apt.sh
+install_missing release-check git cmake g++ make gzip tar zip groff-base dpkg-dev file binutils \
+    g++-mingw-w64-i686 lintian man-db || exit 1
+for extra in .ci/package-deps.sh .ci/windows-deps.sh; do bash "$extra" || exit 1; done
+
+# The size-3 transcript, byte for byte.
+transcript_in=$'3\n3\n1\n2\n\n'
+transcript_out=$'Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n'
+
+# transcript NAME COMMAND...: the command, fed the transcript's input through
+# a pipe, writes exactly its output, nothing on standard error, status 0.
+transcript() {
+    local name=$1 dir=$work/transcripts/$1 status
+    shift
+    mkdir -p "$dir"
+    printf '%s' "$transcript_out" >"$dir/expected"
+    printf '%s' "$transcript_in" | (cd "$dir" && "$@") >"$dir/out" 2>"$dir/err"
+    status=$?
+    if ! cmp -s "$dir/expected" "$dir/out"; then
+        od -c "$dir/out" | head -n 20
+        problem "$name: standard output is not the size-3 transcript (files in $dir)"
+    elif [[ -s $dir/err ]]; then
+        cat "$dir/err"
+        problem "$name: wrote to standard error"
+    elif ((status != 0)); then
+        problem "$name: exit status $status"
+    else
+        echo "  $name: the size-3 transcript, byte for byte, status 0"
+    fi
+}
+
+# --- 1. Two runs, the same bytes ----------------------------------------------
+say "first run of tools/release"
+mkdir -p "$work/tmp-a" "$work/tmp-b/a/longer/path"
+TMPDIR=$work/tmp-a tools/release "$work/a" || { problem "tools/release failed (first run)"; finish; }
+say "second run, with its work folder elsewhere"
+TMPDIR=$work/tmp-b/a/longer/path tools/release "$work/b" || { problem "tools/release failed (second run)"; finish; }
+
+# members ARCHIVE DIR: the archive unpacked into DIR, a .deb down to the
+# files of its control and data parts, with a listing of each archive's
+# member metadata beside them.
+members() {
+    local file=$1 dir=$2
+    mkdir -p "$dir"
+    case $file in
+    *.deb)
+        (cd "$dir" && ar x "$file" && ar tv "$file" >ar.list)
+        local part
+        for part in "$dir"/control.tar.* "$dir"/data.tar.*; do
+            mkdir -p "$part.d"
+            tar -tvf "$part" >"$part.list"
+            tar -xf "$part" -C "$part.d"
+        done
+        ;;
+    *.zip)
+        unzip -Z -v "$file" | grep -v '^Archive:' >"$dir/zip.list"
+        unzip -q "$file" -d "$dir/content"
+        ;;
+    *.tar.gz)
+        gzip -lv "$file" >"$dir/gzip.list"
+        tar -tvzf "$file" >"$dir/tar.list"
+        mkdir -p "$dir/content"
+        tar -xzf "$file" -C "$dir/content"
+        ;;
+    esac
+}
+
+say "comparing the two runs"
+cat "$work/a/SHA256SUMS"
+if cmp -s "$work/a/SHA256SUMS" "$work/b/SHA256SUMS"; then
+    echo "  the two runs gave the same files"
+else
+    diff "$work/a/SHA256SUMS" "$work/b/SHA256SUMS"
+    for name in $(cd "$work/a" && ls); do
+        [[ $name != SHA256SUMS ]] || continue
+        if [[ ! -f $work/b/$name ]]; then
+            problem "$name: made by the first run only"
+            continue
+        fi
+        cmp -s "$work/a/$name" "$work/b/$name" && continue
+        problem "$name differs between the two runs"
+        members "$work/a/$name" "$work/diff/a/$name"
+        members "$work/b/$name" "$work/diff/b/$name"
+        echo "--- members of $name that differ:"
+        diff -r "$work/diff/a/$name" "$work/diff/b/$name" | grep -v '^[<>]' | head -n 40
+        diff -r "$work/diff/a/$name" "$work/diff/b/$name" | grep '^[<>]' | head -n 40
+    done
+    # diffoscope says where inside a member the bytes differ; it is large,
+    # so it comes only when needed.
+    if install_missing release-check diffoscope-minimal >/dev/null; then
+        for name in $(cd "$work/a" && ls); do
+            if [[ $name == SHA256SUMS || ! -f $work/b/$name ]] || cmp -s "$work/a/$name" "$work/b/$name"; then continue; fi
+            echo "--- diffoscope $name"
+            diffoscope --text - --max-text-report-size 20000 "$work/a/$name" "$work/b/$name"
+        done
+    fi
+fi
+
+release=$work/a
+deb=$(find "$release" -name 'vektor_*_amd64.deb')
+zip=$(find "$release" -name 'vektor-*-win32.zip')
+tarball=$(find "$release" -name 'vektor-*.tar.gz')
+arm64=$(find "$release" -name 'vektor_*_arm64.deb')
+for file in deb zip tarball; do
+    [[ -n ${!file} ]] || { problem "tools/release made no $file"; finish; }
+done
+
+# --- The version in one place ---------------------------------------------
+say "versions"
+version=$(tar -xOzf "$tarball" --wildcards --no-wildcards-match-slash '*/CMakeLists.txt' |
+    sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p')
+echo "  CMakeLists.txt: $version"
+for expected in "vektor_${version}-1_amd64.deb" "vektor-${version}-win32.zip" "vektor-${version}.tar.gz"; do
+    [[ -f $release/$expected ]] || problem "no $expected among: $(cd "$release" && echo *)"
+done
+[[ -z $arm64 || $(basename "$arm64") == "vektor_${version}-1_arm64.deb" ]] ||
+    problem "the arm64 package is $(basename "$arm64"), not vektor_${version}-1_arm64.deb"
+export TZ=UTC
+date=$(git log -1 --format=%cd --date=format-local:%Y-%m-%d HEAD)
+echo "  last commit: $date"
+
+# --- 2. The amd64 package -----------------------------------------------------
+say "the amd64 package"
+lintian_check() {
+    local package=$1 log
+    log=$work/lintian-$(basename "$package").txt
+    lintian --display-info "$package" >"$log" 2>&1
+    local status=$?
+    grep -v 'running with root privileges' "$log"
+    if grep -q '^E: ' "$log"; then
+        problem "lintian reports errors for $(basename "$package")"
+    elif ((status > 1)); then
+        problem "lintian could not check $(basename "$package") (status $status)"
+    else
+        echo "  lintian: no errors for $(basename "$package") ($(grep -c '^W: ' "$log") warnings)"
+    fi
+}
+lintian_check "$deb"
+
+installed_before=no
+dpkg-query -W -f='${Status}' vektor 2>/dev/null | grep -q 'install ok installed' && installed_before=yes
+if dpkg -i "$deb"; then
+    transcript "dpkg-installed /usr/bin/vektor" /usr/bin/vektor
+    page=$(man -w vektor 2>/dev/null)
+    if [[ $page != /usr/share/man/man1/vektor.1.gz ]]; then
+        problem "man -w vektor gives '$page', not /usr/share/man/man1/vektor.1.gz"
+    else
+        th=$(zcat "$page" | grep '^\.TH ')
+        [[ $th == ".TH VEKTOR 1 $date \"vektor $version\""* ]] ||
+            problem "the installed manual's title line is '$th'; expected date $date and version $version"
+        echo "  man finds $page: $th"
+    fi
+else
+    problem "dpkg -i $deb failed"
+fi
+
+# --- 2. The zip under Wine ---------------------------------------------------
+say "the Windows zip"
+unzipped=$work/zip
+mkdir -p "$unzipped"
+if ! unzip -q "$zip" -d "$unzipped"; then
+    problem "$zip does not unpack"
+else
+    top=$(basename "$zip" .zip)
+    listing=$(cd "$unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+    [[ $listing == "./$top/LICENSE.txt ./$top/README.md ./$top/vektor.exe ./$top/vektor.txt " ]] ||
+        problem "the zip holds: $listing"
+    for text in LICENSE.txt README.md vektor.txt; do
+        # Every line end a CR LF: no LF without its CR.
+        if [[ -f $unzipped/$top/$text ]] && grep -q $'[^\r]$\|^$' "$unzipped/$top/$text"; then
+            problem "$text in the zip has a line end without CR"
+        fi
+    done
+    grep -q "vektor $version" "$unzipped/$top/vektor.txt" 2>/dev/null ||
+        problem "the zip's vektor.txt does not name vektor $version"
+    [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing(text files with CR LF)"
+
+    # The Windows tests' wiring: their Wine prefix script and their case
+    # runner, which compares vektor.exe with a Linux build, here the package's.
+    wine=$(command -v wine) wineserver=$(command -v wineserver)
+    if [[ -z $wine || -z $wineserver ]]; then
+        problem "wine is missing although .ci/windows-deps.sh ran"
+    elif [[ ! -x /usr/bin/vektor ]]; then
+        problem "no installed Linux build to compare vektor.exe with"
+    else
+        export VEKTOR_WIN_DIR=$work/wine VEKTOR_WINE=$wine VEKTOR_WINESERVER=$wineserver VEKTOR_SKIP_REASON=
+        export WINEPREFIX=$work/wine/wineprefix WINEARCH=win32 WINEDEBUG=-all
+        export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
+        unset DISPLAY WAYLAND_DISPLAY
+        mkdir -p "$VEKTOR_WIN_DIR"
+        bash tests/windows/prefix.sh start
+        case $? in
+        0)
+            exe=$unzipped/$top/vektor.exe
+            for mode in pipe file; do
+                bash tests/windows/case.sh /usr/bin/vektor "$exe" size3 $mode - '3\n3\n1\n2\n\n' ||
+                    problem "vektor.exe from the zip: size-3 dialogue ($mode) not as on Linux"
+            done
+            bash tests/windows/case.sh /usr/bin/vektor "$exe" abc pipe 'EInOutError: Invalid numeric input' 'abc\n' ||
+                problem "vektor.exe from the zip: the report of a malformed number not as on Linux"
+            ;;
+        77) echo "  SKIPPED: vektor.exe cannot be run under Wine on this machine (see above)" ;;
+        *) problem "the Wine prefix could not be made" ;;
+        esac
+        bash tests/windows/prefix.sh stop
+    fi
+fi
+
+if [[ $installed_before == no ]]; then
+    dpkg -r vektor >/dev/null || problem "dpkg -r vektor failed"
+fi
+
+# --- 2. The source archive ---------------------------------------------------
+say "the source archive"
+unpacked=$work/source
+rm -rf "$unpacked" && mkdir -p "$unpacked"
+if ! tar -xzf "$tarball" -C "$unpacked"; then
+    problem "$tarball does not unpack"
+else
+    tree=$unpacked/$(basename "$tarball" .tar.gz)
+    # The README's command that builds and starts the program: the build
+    # with its output in a log, then the program on the transcript.
+    command=$(grep -m 1 '^cmake .*&& *\./[^ ]*vektor$' "$tree/README.md")
+    if [[ -z $command ]]; then
+        problem "the README in the source archive has no command that builds and starts vektor"
+    else
+        build=${command% && *} program=${command##* && }
+        echo "  in $tree: $build"
+        if (cd "$tree" && bash -c "$build") >"$work/source-build.log" 2>&1; then
+            echo "  then: $program"
+            transcript "source archive, README's command" bash -c "cd '$tree' && $program"
+        else
+            tail -n 40 "$work/source-build.log"
+            problem "the README's command does not build vektor from the source archive"
+        fi
+    fi
+fi
+
+# --- 2. The arm64 package ------------------------------------------------------
+if [[ -n $arm64 ]]; then
+    say "the arm64 package"
+    lintian_check "$arm64"
+    dpkg -x "$arm64" "$work/arm64" || problem "dpkg -x $arm64 failed"
+    if qemu=$(command -v qemu-aarch64-static || command -v qemu-aarch64); then
+        transcript "arm64 package's vektor under $(basename "$qemu")" "$qemu" "$work/arm64/usr/bin/vektor"
+    else
+        echo "  no qemu-aarch64 here: the arm64 vektor is not run"
+    fi
+else
+    say "no arm64 package from tools/release (see its message above)"
+fi
+
+finish

@@ -1,0 +1,108 @@
+# vektor_debian_changelog(MARKDOWN PACKAGE REVISION MAINTAINER OUT_VAR)
+#
+# The Debian changelog of the package, made from the project's CHANGELOG.md
+# (Keep a Changelog form) so that the two always say the same.  Every
+# released version ("## [1.0.0] - 2026-12-14") becomes one entry, newest
+# first as in the Markdown, dated midnight UTC of its release day; the
+# "Unreleased" section is left out.  Within an entry each "### Added" (or
+# Fixed, Changed, ...) heading becomes a line "  Added:", each "- " item a
+# "  * " item, and an item's indented continuation lines stay under it:
+#
+#   vektor (1.0.0-1) unstable; urgency=medium
+#
+#     Added:
+#     * The dialogue ...
+#
+#    -- MAINTAINER  Mon, 14 Dec 2026 00:00:00 +0000
+#
+# OUT_VAR receives the text; <OUT_VAR>_VERSION the newest version.  A line
+# that fits none of these forms stops the configuration, so nothing in the
+# Markdown is silently dropped.
+
+# The day of the week of a date in the Gregorian calendar, as Debian's date
+# line writes it (Sakamoto's method; 0 is Sunday).
+function(_vektor_weekday year month day out_var)
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  if(month LESS 3)
+    math(EXPR year "${year} - 1")
+  endif()
+  math(EXPR weekday "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${offset} + ${day}) % 7")
+  set(names Sun Mon Tue Wed Thu Fri Sat)
+  list(GET names ${weekday} name)
+  set(${out_var} ${name} PARENT_SCOPE)
+endfunction()
+
+function(vektor_debian_changelog markdown package revision maintainer out_var)
+  file(READ "${markdown}" text)
+  string(REPLACE "\r" "" text "${text}")
+  string(APPEND text "\n")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+
+  set(result "")
+  set(newest "")
+  set(body "")
+  set(trailer "")
+  set(in_release OFF)
+  set(line_number 0)
+  # The text is walked line by line with string(FIND): a CMake list would
+  # split the lines at their semicolons and brackets.
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    string(SUBSTRING "${text}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${text}" ${end} -1 text)
+    math(EXPR line_number "${line_number} + 1")
+
+    if(line MATCHES "^## ")
+      if(in_release)
+        string(APPEND result "${body}\n${trailer}")
+      endif()
+      set(in_release OFF)
+      if(line MATCHES "^## \\[?([0-9][^] ]*)\\]? - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+        set(version ${CMAKE_MATCH_1})
+        set(year ${CMAKE_MATCH_2})
+        # Without the leading zeros, for list(GET).
+        math(EXPR month "${CMAKE_MATCH_3}")
+        math(EXPR day "${CMAKE_MATCH_4}")
+        set(day2 ${CMAKE_MATCH_4})
+        _vektor_weekday(${year} ${month} ${day} weekday)
+        math(EXPR month_index "${month} - 1")
+        list(GET months ${month_index} month_name)
+        if(newest STREQUAL "")
+          set(newest ${version})
+        else()
+          string(APPEND result "\n")
+        endif()
+        string(APPEND result "${package} (${version}-${revision}) unstable; urgency=medium\n")
+        set(body "")
+        set(trailer " -- ${maintainer}  ${weekday}, ${day2} ${month_name} ${year} 00:00:00 +0000\n")
+        set(in_release ON)
+      elseif(NOT line MATCHES "^## \\[?Unreleased\\]?$")
+        message(FATAL_ERROR "${markdown}:${line_number}: a version heading is "
+          "\"## [VERSION] - YYYY-MM-DD\" or \"## [Unreleased]\": ${line}")
+      endif()
+    elseif(NOT in_release OR line STREQUAL "")
+      # The title and introduction, the unreleased changes, blank lines.
+    elseif(line MATCHES "^### (.+)$")
+      string(APPEND body "\n  ${CMAKE_MATCH_1}:\n")
+    elseif(line MATCHES "^- (.+)$")
+      string(APPEND body "  * ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^  +([^ ].*)$")
+      string(APPEND body "    ${CMAKE_MATCH_1}\n")
+    else()
+      message(FATAL_ERROR "${markdown}:${line_number}: within a release, only "
+        "\"### Kind\" headings, \"- \" items and their indented continuation "
+        "lines go into the Debian changelog: ${line}")
+    endif()
+  endwhile()
+  if(in_release)
+    string(APPEND result "${body}\n${trailer}")
+  endif()
+  if(newest STREQUAL "")
+    message(FATAL_ERROR "${markdown} lists no released version")
+  endif()
+  set(${out_var} "${result}" PARENT_SCOPE)
+  set(${out_var}_VERSION ${newest} PARENT_SCOPE)
+endfunction()

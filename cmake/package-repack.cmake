@@ -1,0 +1,59 @@
+# Run by CPack after it has made an archive (CPACK_POST_BUILD_SCRIPTS).
+#
+# With SOURCE_DATE_EPOCH set, the .tar.gz and .zip archives are made again
+# from the same staged files, with GNU tar and gzip or with Info-ZIP's zip:
+# members sorted by name, owner and group 0, the time SOURCE_DATE_EPOCH on
+# every member, and no other metadata (no atime, ctime, user or group
+# names, zip extra fields or gzip time).  CPack's archive generator adds the
+# files in the order the file system lists them and with the owner of
+# whoever builds, so its archive differs from machine to machine.  The
+# Debian package is left as CPack made it: its generator already sorts,
+# takes root as owner and SOURCE_DATE_EPOCH as time.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  return()
+endif()
+set(_epoch "$ENV{SOURCE_DATE_EPOCH}")
+
+# The staged files stand in a folder named as the archive's top folder.
+get_filename_component(_top "${CPACK_TEMPORARY_DIRECTORY}" NAME)
+get_filename_component(_parent "${CPACK_TEMPORARY_DIRECTORY}" DIRECTORY)
+
+# _vektor_run(OUTPUT_FILE FILE COMMAND ... [COMMAND ...]): a pipeline in the
+# parent of the staging folder; every command in it must succeed.
+function(_vektor_run)
+  execute_process(${ARGN} WORKING_DIRECTORY "${_parent}" RESULTS_VARIABLE statuses)
+  foreach(status IN LISTS statuses)
+    if(NOT status EQUAL 0)
+      list(JOIN ARGN " " command)
+      message(FATAL_ERROR "package-repack.cmake: '${command}' failed (${statuses})")
+    endif()
+  endforeach()
+endfunction()
+set(_sort ${CMAKE_COMMAND} -E env LC_ALL=C sort)
+
+foreach(_package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT _package MATCHES "\\.(tar\\.gz|zip)$")
+    continue()
+  endif()
+  file(REMOVE "${_package}")
+  set(_list "${_parent}/${_top}.members")
+  if(_package MATCHES "\\.tar\\.gz$")
+    # Folders as well as files, each once (--no-recursion).
+    _vektor_run(COMMAND find ${_top} COMMAND ${_sort} OUTPUT_FILE ${_list})
+    _vektor_run(
+      COMMAND tar --create --format=gnu --no-recursion --files-from=${_list}
+              --owner=0 --group=0 --numeric-owner --mtime=@${_epoch}
+      COMMAND gzip -9n
+      OUTPUT_FILE ${_package})
+  else()
+    # Files only (-D): their folders are made when the zip is unpacked.
+    # -X leaves out the extra fields (user and group ids, Unix times); the
+    # zip's own times are local times, so the zone is UTC.
+    _vektor_run(COMMAND find ${_top} -type f COMMAND ${_sort} OUTPUT_FILE ${_list})
+    _vektor_run(
+      COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -q -X -D -9 ${_package} -@
+      INPUT_FILE ${_list})
+  endif()
+  file(REMOVE "${_list}")
+  message(STATUS "package-repack.cmake: ${_package} made again with sorted members, fixed owners and times")
+endforeach()
