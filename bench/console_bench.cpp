@@ -17,7 +17,8 @@
 #include "app/dialogue.h"
 #include "console/console_in.h"
 #include "console/format_fixed.h"
-#include "console/parse.h"
+#include "console/parse_integer.h"
+#include "console/parse_real.h"
 
 namespace {
 

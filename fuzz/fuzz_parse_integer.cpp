@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/parse.h"
+#include "console/parse_integer.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/parse.h"
+#include "console/parse_real.h"
 #include "failure/failures.h"
 #include "failure/floating_point.h"
 #include "fuzz_check.h"

@@ -32,7 +32,7 @@
 #include "console/check_io.h"
 #include "console/console_out.h"
 #include "console/format_fixed.h"
-#include "console/parse.h"
+#include "console/parse_real.h"
 #include "failure/failures.h"
 #include "failure/floating_point.h"
 #include "fake_platform.h"

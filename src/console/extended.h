@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "console/soft_extended.h"
 
@@ -89,7 +90,7 @@ constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent
     return MakeX87Extended(significand, exponent);
 }
 inline constexpr Extended kExtendedZero = 0.0L;
-inline constexpr Extended kExtendedInfinity = __builtin_huge_vall();
+inline constexpr Extended kExtendedInfinity = std::numeric_limits<long double>::infinity();
 
 inline Extended ExtendedFromInteger(std::uint64_t u) {
     return static_cast<Extended>(u);

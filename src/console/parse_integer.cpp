@@ -1,6 +1,7 @@
 #include <cstdint>
 
-#include "console/parse.h"
+#include "console/digits.h"
+#include "console/parse_integer.h"
 
 namespace vektor::console {
 namespace {
@@ -18,10 +19,6 @@ constexpr auto kHexDigits = [] {
     for (int c = 'a'; c <= 'f'; ++c) table.value[c] = static_cast<std::uint8_t>(c - 'a' + 10);
     return table;
 }();
-
-bool IsDecimal(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
 
 }  // namespace
 

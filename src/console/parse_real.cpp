@@ -1,14 +1,12 @@
 #include <cstdint>
 
-#include "console/parse.h"
+#include "console/digits.h"
+#include "console/parse_real.h"
 #include "console/scale.h"
+#include "platform/compiler.h"
 
 namespace vektor::console {
 namespace {
-
-bool IsDecimal(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
 
 constexpr Extended kTen = kPowersOfTen[1];
 constexpr Extended kTwoTo68 = MakeExtended(std::uint64_t{1} << 63, 5);
@@ -43,8 +41,7 @@ struct Mantissa {
 };
 
 // The digits of a run past the 19th.
-__attribute__((noinline)) std::size_t PushMoreDigits(const unsigned char* s, std::size_t i, std::size_t n,
-                                                     Mantissa& mantissa) {
+VEKTOR_NOINLINE std::size_t PushMoreDigits(const unsigned char* s, std::size_t i, std::size_t n, Mantissa& mantissa) {
     Mantissa m = mantissa;  // a local copy keeps v in a register
     for (; i < n && IsDecimal(s[i]); ++i) m.Push(s[i] - '0');
     mantissa = m;
@@ -53,8 +50,8 @@ __attribute__((noinline)) std::size_t PushMoreDigits(const unsigned char* s, std
 
 // Pushes the run of digits from s[i] on; returns where it ends.  While the
 // mantissa holds fewer than 19 digits they go straight into the integer.
-__attribute__((always_inline)) inline std::size_t GatherDigits(const unsigned char* s, std::size_t i,
-                                                               std::size_t n, Mantissa& mantissa) {
+VEKTOR_ALWAYS_INLINE std::size_t GatherDigits(const unsigned char* s, std::size_t i, std::size_t n,
+                                              Mantissa& mantissa) {
     std::size_t room = static_cast<std::size_t>(19 - mantissa.count);
     std::size_t exactEnd = n - i > room ? i + room : n;
     std::size_t first = i;

@@ -4,7 +4,7 @@ namespace vektor::failure {
 
 void InitFloatingPoint() {
 #if defined(__i386__) || defined(__x86_64__)
-    std::uint16_t control = RunFpuControl;
+    std::uint16_t control = kRunFpuControl;
     asm volatile("fninit\n\tfldcw %0" : : "m"(control));
 #if defined(__SSE__)
     std::uint32_t sseControl = 0x1F80;  // every SSE exception masked, round to nearest

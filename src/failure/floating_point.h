@@ -14,10 +14,10 @@ inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
 // masks set as well.  The three conditions are found by testing the result of
 // the operation that causes them (see console/extended.h) and raised there,
 // which does not depend on when the processor would deliver a trap.
-inline constexpr std::uint16_t RunFpuControl = DefaultFpuControl | 0x000D;
+inline constexpr std::uint16_t kRunFpuControl = DefaultFpuControl | 0x000D;
 
 // On x86: resets the floating-point unit (flags cleared, register stack
-// emptied) and loads RunFpuControl; SSE arithmetic is set to round to nearest
+// emptied) and loads kRunFpuControl; SSE arithmetic is set to round to nearest
 // as well.  Other machines have no x87 unit and nothing to set.
 void InitFloatingPoint();
 

@@ -4,7 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "console/parse.h"
+#include "console/parse_integer.h"
+#include "console/parse_real.h"
 #include "extended_bits.h"
 #include "failure/failures.h"
 

@@ -1,0 +1,15 @@
+// Conversion of one integer token.  A token is a run of bytes 33 to 255;
+// only ASCII bytes can form a valid number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vektor::console {
+
+// Decimal or hexadecimal ($, x, X, 0x, 0X) integer with an optional sign.
+// False when the token is malformed or out of the 32-bit range; value is
+// then unspecified.
+bool ParseInteger(const unsigned char* token, std::size_t length, std::int32_t& value);
+
+}  // namespace vektor::console
