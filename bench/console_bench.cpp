@@ -72,7 +72,7 @@ void BM_ParseReal(benchmark::State& state, const std::vector<std::string>* token
             benchmark::DoNotOptimize(value);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens->size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens->size()));
 }
 
 void BM_strtold(benchmark::State& state, const std::vector<std::string>* tokens) {
@@ -84,7 +84,7 @@ void BM_strtold(benchmark::State& state, const std::vector<std::string>* tokens)
             benchmark::DoNotOptimize(value);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens->size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens->size()));
 }
 
 void BM_from_chars_double(benchmark::State& state, const std::vector<std::string>* tokens) {
@@ -96,7 +96,7 @@ void BM_from_chars_double(benchmark::State& state, const std::vector<std::string
             benchmark::DoNotOptimize(value);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens->size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens->size()));
 }
 
 BENCHMARK_CAPTURE(BM_ParseReal, mix, &kMixReals);
@@ -161,7 +161,7 @@ void BM_FormatFixed_8_2(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kListedValues.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kListedValues.size()));
 }
 
 void BM_snprintf_8_2Lf(benchmark::State& state) {
@@ -173,7 +173,7 @@ void BM_snprintf_8_2Lf(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kListedValues.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kListedValues.size()));
 }
 
 void BM_FormatFixed_exponent(benchmark::State& state) {
@@ -185,7 +185,7 @@ void BM_FormatFixed_exponent(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kExponentValues.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kExponentValues.size()));
 }
 
 void BM_snprintf_2Le(benchmark::State& state) {
@@ -197,7 +197,7 @@ void BM_snprintf_2Le(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kExponentValues.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kExponentValues.size()));
 }
 
 BENCHMARK(BM_FormatFixed_8_2);
@@ -221,7 +221,7 @@ void BM_ParseInteger(benchmark::State& state) {
             benchmark::DoNotOptimize(value);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kIntegerTokens.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kIntegerTokens.size()));
 }
 
 void BM_strtol(benchmark::State& state) {
@@ -233,7 +233,7 @@ void BM_strtol(benchmark::State& state) {
             benchmark::DoNotOptimize(value);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kIntegerTokens.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kIntegerTokens.size()));
 }
 
 BENCHMARK(BM_ParseInteger);
@@ -283,7 +283,7 @@ void ReadConsoleLines(benchmark::State& state, const std::vector<std::string>& t
         }
     }
     vektor::console::InitConsoleIn();
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.tokens));
 }
 
 // Converts the same input with a C library function that skips the line
@@ -299,7 +299,7 @@ void ConvertLines(benchmark::State& state, const std::vector<std::string>& token
             p = end;
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * input.tokens));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.tokens));
 }
 
 void BM_ReadInteger_buffered(benchmark::State& state) {

@@ -10,7 +10,7 @@
 #     static, so this is all of it: text, data, heap and stack pages).
 #
 # Then the ratios against the targets of the performance work:
-#   vektor <= 6 x the floor's instructions, < 1/6 of sort -g's instructions,
+#   vektor <= 5 x the floor's instructions, < 1/6 of sort -g's instructions,
 #   peak memory <= the floor's + 1 MiB.
 #
 # Usage: bench/whole_process.sh [path/to/vektor]   (default: build/vektor)
@@ -187,7 +187,7 @@ echo
 floor_ratio=$(ratio "$ir_vektor" "$ir_floor")
 sort_ratio=$(ratio "$ir_vektor" "$ir_sort")
 rss_extra=$((rss_vektor - rss_floor))
-echo "instructions  vektor / floor   = $floor_ratio   (target <= 6.00: $(verdict "$floor_ratio" 6))"
+echo "instructions  vektor / floor   = $floor_ratio   (target <= 5.00: $(verdict "$floor_ratio" 5))"
 echo "instructions  vektor / sort -g = $sort_ratio   (target <  0.1667: $(verdict "$sort_ratio" 0.16666))"
 echo "wall (median) vektor / floor   = $(ratio "$(wall vektor 4)" "$(wall floor 4)")"
 echo "wall (median) vektor / sort -g = $(ratio "$(wall vektor 4)" "$(wall "sort -g" 4)")"
