@@ -1,15 +1,45 @@
-# The conversions run in the x87 80-bit extended format; refuse to configure
-# on a host whose long double is anything else.
+# The 80-bit extended arithmetic of the conversions: the x87 long double
+# where the compiler has it, or the software type (src/console/soft_extended.*)
+# with the same results everywhere else.
+#
+#   VEKTOR_EXTENDED=auto      x87 where long double is the x87 format, else software
+#   VEKTOR_EXTENDED=x87       the x87 long double; an error where there is none
+#   VEKTOR_EXTENDED=software  the software type, also on x86
+#
+# Sets VEKTOR_EXTENDED_IS_SOFTWARE and VEKTOR_HAVE_X87 for the rest of the build.
+set(VEKTOR_EXTENDED auto CACHE STRING "Extended arithmetic: auto, x87 or software")
+set_property(CACHE VEKTOR_EXTENDED PROPERTY STRINGS auto x87 software)
+
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles("
-#include <limits>
-static_assert(std::numeric_limits<long double>::digits == 64, \"\");
-static_assert(std::numeric_limits<long double>::max_exponent == 16384, \"\");
+#if !(defined(__i386__) || defined(__x86_64__)) || __LDBL_MANT_DIG__ != 64 || __LDBL_MAX_EXP__ != 16384
+#error no x87 extended long double
+#endif
 int main() { return 0; }
-" VEKTOR_HAVE_X87_EXTENDED)
-if(NOT VEKTOR_HAVE_X87_EXTENDED)
-  message(FATAL_ERROR
-    "vektor needs long double to be the x87 80-bit extended format "
-    "(64-bit significand), as on x86 and x86-64 with GCC or Clang; "
-    "this compiler's long double is different.")
+" VEKTOR_HAVE_X87)
+
+if(VEKTOR_EXTENDED STREQUAL "x87")
+  if(NOT VEKTOR_HAVE_X87)
+    message(FATAL_ERROR
+      "VEKTOR_EXTENDED=x87 needs long double to be the x87 80-bit extended format "
+      "(64-bit significand), as on x86 and x86-64 with GCC or Clang; this compiler's "
+      "long double is different.  Configure with -DVEKTOR_EXTENDED=software (or auto).")
+  endif()
+  set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
+elseif(VEKTOR_EXTENDED STREQUAL "software")
+  set(VEKTOR_EXTENDED_IS_SOFTWARE ON)
+elseif(VEKTOR_EXTENDED STREQUAL "auto")
+  if(VEKTOR_HAVE_X87)
+    set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
+  else()
+    set(VEKTOR_EXTENDED_IS_SOFTWARE ON)
+  endif()
+else()
+  message(FATAL_ERROR "VEKTOR_EXTENDED must be auto, x87 or software, not '${VEKTOR_EXTENDED}'.")
+endif()
+
+if(VEKTOR_EXTENDED_IS_SOFTWARE)
+  message(STATUS "vektor: extended arithmetic in software")
+else()
+  message(STATUS "vektor: extended arithmetic on the x87 unit")
 endif()

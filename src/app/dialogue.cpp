@@ -59,7 +59,7 @@ void WriteVector(const TVector& vector, const char16_t* name, std::int32_t count
     CheckIo();
 
     for (std::int32_t i = 1; i <= count; ++i) {
-        WriteFixed(vector[i - 1], 8, 2);
+        WriteFixed(ExtendedFromDouble(vector[i - 1]), 8, 2);
         EndStatement();
         CheckIo();
     }

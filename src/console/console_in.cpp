@@ -155,10 +155,10 @@ Extended ReadReal() {
     unsigned char token[kRealTokenLimit];
     const unsigned char* bytes = token;
     std::size_t length = TakeToken(token, kRealTokenLimit, bytes);
-    if (length == 0) return 0.0L;
+    if (length == 0) return kExtendedZero;
     // The token is consumed before it is converted: an overflow leaves the
     // read position behind it.
-    Extended value = 0;
+    Extended value = kExtendedZero;
     if (!ParseReal(bytes, length, value)) IoError = 106;
     return value;
 }

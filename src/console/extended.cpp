@@ -1,23 +1,36 @@
 #include "console/extended.h"
 
-#include <cmath>
-
 #include "console/raise.h"
 
 namespace vektor::console {
+namespace {
+
+double ToDouble(Extended x) {
+#if defined(VEKTOR_EXTENDED_SOFTWARE)
+    return SoftToDouble(x);
+#else
+    // The store through memory is what rounds, also where double arithmetic
+    // would otherwise stay in extended registers.
+    volatile double stored = static_cast<double>(x);
+    return stored;
+#endif
+}
+
+bool IsFinite(Extended x) {
+    return !IsInf(x) && !IsNan(x);
+}
+
+}  // namespace
 
 Extended MultiplyChecked(Extended a, Extended b) {
     Extended product = a * b;
-    if (std::isinf(product) && std::isfinite(a) && std::isfinite(b)) RaiseMathError(ErrorKind::Overflow);
+    if (IsInf(product) && IsFinite(a) && IsFinite(b)) RaiseMathError(ErrorKind::Overflow);
     return product;
 }
 
 double RoundToDouble(Extended x) {
-    // The store through memory is what rounds, also where double arithmetic
-    // would otherwise stay in extended registers.
-    volatile double stored = static_cast<double>(x);
-    double rounded = stored;
-    if (std::isinf(rounded) && std::isfinite(x)) RaiseMathError(ErrorKind::Overflow);
+    double rounded = ToDouble(x);
+    if (std::isinf(rounded) && IsFinite(x)) RaiseMathError(ErrorKind::Overflow);
     return rounded;
 }
 

@@ -1,23 +1,111 @@
 // The 80-bit extended real in which the console converts and formats numbers,
 // and the checked steps at which a floating-point overflow is detected.
 //
+// Extended is the x87 long double where the compiler has it, and otherwise
+// the software type of soft_extended.h, which gives the same bits for every
+// operation; the build chooses (VEKTOR_EXTENDED_SOFTWARE).  Code that uses
+// Extended writes its constants with MakeExtended, converts with
+// ExtendedFromInteger and ExtendedFromDouble, and asks its questions with
+// IsNan, IsInf, SignBit, Abs, BinaryExponent and IntegerValue, which exist
+// for both; nothing reads the memory layout of either.
+//
 // Overflow is found from the operands and the result of the one operation
 // that causes it (a finite product that rounds to infinity), never from
 // processor exception flags, so it does not depend on how the compiler
 // schedules floating-point code.
 #pragma once
 
-#include <limits>
+#include <cmath>
+#include <cstdint>
+
+#include "console/soft_extended.h"
+
+// The processor's extended type: x86's long double, when it is the 80-bit
+// format (not with compilers that make long double a double).
+#if (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384
+#define VEKTOR_HAVE_X87_EXTENDED 1
+#else
+#define VEKTOR_HAVE_X87_EXTENDED 0
+#endif
 
 namespace vektor::console {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 80-bit extended format (64-bit significand)");
-static_assert(std::numeric_limits<long double>::max_exponent == 16384,
-              "long double must be the x87 80-bit extended format (15-bit exponent)");
-static_assert(std::numeric_limits<long double>::has_denorm == std::denorm_present);
+#if VEKTOR_HAVE_X87_EXTENDED
+// significand × 2^exponent for a result in the normal range, exactly.
+constexpr long double MakeX87Extended(std::uint64_t significand, std::int32_t exponent) {
+    long double power = 1;
+    long double factor = exponent < 0 ? 0.5L : 2.0L;
+    auto n = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    for (;;) {  // by squaring, never past the power needed
+        if ((n & 1) != 0) power *= factor;
+        n >>= 1;
+        if (n == 0) break;
+        factor *= factor;
+    }
+    return static_cast<long double>(significand) * power;
+}
 
+inline bool IsNan(long double x) {
+    return std::isnan(x);
+}
+inline bool IsInf(long double x) {
+    return std::isinf(x);
+}
+inline bool SignBit(long double x) {
+    return std::signbit(x);
+}
+inline long double Abs(long double x) {
+    return std::fabs(x);
+}
+#endif
+
+#if defined(VEKTOR_EXTENDED_SOFTWARE)
+using Extended = SoftExtended;
+
+constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
+    return MakeSoftExtended(significand, exponent);
+}
+inline constexpr Extended kExtendedZero = {0, 0};
+inline constexpr Extended kExtendedInfinity = {kSoftIntegerBit, kSoftExponentMask};
+
+inline Extended ExtendedFromInteger(std::uint64_t u) {
+    return SoftFromInteger(u);
+}
+inline Extended ExtendedFromDouble(double d) {
+    return SoftFromDouble(d);
+}
+// e with 2^e <= |x| < 2^(e+1), for a finite, non-zero x.
+inline std::int32_t BinaryExponent(Extended x) {
+    return SoftBinaryExponent(x);
+}
+// The value of an integral x with 0 <= x < 2^63.
+inline std::uint64_t IntegerValue(Extended x) {
+    return SoftIntegerValue(x);
+}
+#elif VEKTOR_HAVE_X87_EXTENDED
 using Extended = long double;
+
+constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
+    return MakeX87Extended(significand, exponent);
+}
+inline constexpr Extended kExtendedZero = 0.0L;
+inline constexpr Extended kExtendedInfinity = __builtin_huge_vall();
+
+inline Extended ExtendedFromInteger(std::uint64_t u) {
+    return static_cast<Extended>(u);
+}
+inline Extended ExtendedFromDouble(double d) {
+    return d;
+}
+inline std::int32_t BinaryExponent(Extended x) {
+    return std::ilogb(x);
+}
+inline std::uint64_t IntegerValue(Extended x) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(x));
+}
+#else
+#error "This compiler has no x87 80-bit long double: build with the software extended type (VEKTOR_EXTENDED=software)."
+#endif
 
 // a × b rounded to nearest; raises the overflow failure when a finite product
 // rounds beyond the largest finite extended value.

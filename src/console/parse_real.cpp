@@ -10,6 +10,9 @@ bool IsDecimal(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr Extended kTen = kPowersOfTen[1];
+constexpr Extended kTwoTo68 = MakeExtended(std::uint64_t{1} << 63, 5);
+
 // The mantissa: v = v × 10 + digit for every digit, each step rounded in
 // extended precision.  While the digits so far form an integer below 2^64
 // every step is exact, so they are gathered in an integer first; the first
@@ -18,7 +21,7 @@ struct Mantissa {
     std::uint64_t exact = 0;
     std::int32_t count = 0;  // digits gathered, counted up to 19
     bool wide = false;
-    Extended v = 0;
+    Extended v = kExtendedZero;
 
     void Push(unsigned digit) {
         if (!wide) {
@@ -27,16 +30,16 @@ struct Mantissa {
                 return;
             }
             wide = true;
-            v = static_cast<Extended>(exact);
+            v = ExtendedFromInteger(exact);
         }
-        v = v * 10;
+        v = v * kTen;
         // From 2^68 on a unit in the last place is 32 or more, so adding a
         // digit of at most 9 rounds back to v (to nearest): the sum is left
         // out.
-        if (v < 0x1p68L) v = v + digit;
+        if (v < kTwoTo68) v = v + ExtendedFromInteger(digit);
     }
 
-    Extended Value() const { return wide ? v : static_cast<Extended>(exact); }
+    Extended Value() const { return wide ? v : ExtendedFromInteger(exact); }
 };
 
 // The digits of a run past the 19th.
@@ -85,7 +88,7 @@ bool ParseReal(const unsigned char* s, std::size_t n, Extended& value) {
     if (i < n && (s[i] == '+' || s[i] == '-')) {
         negative = s[i++] == '-';
         if (i == n) {  // a sign alone
-            value = 0;
+            value = kExtendedZero;
             return false;
         }
     }

@@ -2,7 +2,6 @@
 // turned into a string of 19 decimal digits by rounding one binary value to
 // an integer, and the string is then rounded half up at the last digit
 // written: a tie in the string always rounds up.
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -16,24 +15,11 @@ namespace {
 // form: from about 2^120 on.
 constexpr std::int32_t kMaxFixedExponent = 35;
 constexpr std::uint64_t kTenTo18 = 1000000000000000000ull;
-
-// The binary exponent e of a finite, non-zero s: 2^e <= s < 2^(e+1).
-std::int32_t BinaryExponent(Extended s) {
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &s, sizeof s);
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&signAndExponent, bytes + 8, 2);
-    std::int32_t biased = signAndExponent & 0x7FFF;
-    if (biased != 0) return biased - 16383;
-    // Subnormal: the value is significand × 2^-16445.
-    return 63 - __builtin_clzll(significand) - 16445;
-}
+constexpr Extended kTwoTo63 = MakeExtended(std::uint64_t{1} << 63, 0);
 
 // x = s × 10^k with s = 0 or 1 <= s < 16.
 void ScaleToUnit(Extended& s, std::int32_t& k) {
-    while (s != 0) {
+    while (s != kExtendedZero) {
         // j = floor(e × log10(2)), the shift being a floor for negative e too.
         std::int32_t j = (BinaryExponent(s) * 19728) >> 16;
         if (j == 0) return;
@@ -85,15 +71,12 @@ struct DigitString {
 
     // The digits of s × 10^17 rounded to an integer (s < 16).
     void Generate(Extended s) {
-        Extended scaled = s * 1e17L;
+        Extended scaled = s * kPowersOfTen[17];
         // 0 <= scaled < 2^63: adding 2^63 rounds it to an integer, in the
-        // rounding of the run (to nearest, ties to even) like rintl, and the
-        // low 63 bits of the sum's significand are that integer.  Unlike a
-        // conversion to an integer type this leaves the control word alone.
-        Extended biased = scaled + 0x1p63L;
-        std::uint64_t significand;
-        std::memcpy(&significand, &biased, sizeof significand);
-        value = significand & ~(1ull << 63);
+        // rounding of the run (to nearest, ties to even) like rintl, and
+        // taking 2^63 away again is exact.
+        Extended rounded = (scaled + kTwoTo63) - kTwoTo63;
+        value = IntegerValue(rounded);
         last = kLastPosition;
     }
 
@@ -227,17 +210,17 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
 std::size_t FormatFixed(Extended value, std::int32_t width, std::int32_t decimals, char* text) {
     // An encoding the processor does not support compares unordered, like a
     // NaN, and is written as one.
-    if (std::isnan(value)) return Copy("Nan", text);
-    bool negative = std::signbit(value);
-    if (std::isinf(value)) return Copy(negative ? "-Inf" : "+Inf", text);
-    Extended s = std::fabs(value);
+    if (IsNan(value)) return Copy("Nan", text);
+    bool negative = SignBit(value);
+    if (IsInf(value)) return Copy(negative ? "-Inf" : "+Inf", text);
+    Extended s = Abs(value);
     std::int32_t k = 0;
     if (decimals < 0) {
         ScaleToUnit(s, k);
         return FormatExponentForm(negative, s, k, width, text);
     }
     if (decimals > kMaxDecimals) decimals = kMaxDecimals;
-    if (s >= 10) {
+    if (s >= kPowersOfTen[1]) {
         ScaleToUnit(s, k);
         if (k > kMaxFixedExponent) return FormatExponentForm(negative, s, k, width, text);
     }

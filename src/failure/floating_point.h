@@ -16,8 +16,9 @@ inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
 // which does not depend on when the processor would deliver a trap.
 inline constexpr std::uint16_t RunFpuControl = DefaultFpuControl | 0x000D;
 
-// Resets the floating-point unit (flags cleared, register stack emptied) and
-// loads RunFpuControl; SSE arithmetic is set to round to nearest as well.
+// On x86: resets the floating-point unit (flags cleared, register stack
+// emptied) and loads RunFpuControl; SSE arithmetic is set to round to nearest
+// as well.  Other machines have no x87 unit and nothing to set.
 void InitFloatingPoint();
 
 }  // namespace vektor::failure

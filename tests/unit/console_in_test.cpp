@@ -31,7 +31,7 @@ enum class Op { Integer, Real, Line };
 
 struct Step {
     Op op;
-    long double result = 0;  // ReadInteger's or ReadReal's (compared bit for bit)
+    double result = 0;  // ReadInteger's or ReadReal's (compared bit for bit)
 };
 
 struct ReadCase {
@@ -55,11 +55,11 @@ const ReadCase kReadCases[] = {
      "next", 0},
     {"40 ones: the first 32 overflow, 8 stay", std::string(40, '1'), {{Op::Integer}}, std::string(8, '1'), 106},
     {"70 digits: ReadReal takes 64", std::string(63, '0') + "1" + "234567", {{Op::Real, 1}}, "234567", 0},
-    {"a real token ends at its separator", "-2.25\t7\n", {{Op::Real, -2.25L}}, "\t7\n", 0},
+    {"a real token ends at its separator", "-2.25\t7\n", {{Op::Real, -2.25}}, "\t7\n", 0},
     {"a number at the end of input without a line end", "12", {{Op::Integer, 12}, {Op::Line}}, "", 0},
-    {"empty input", "", {{Op::Integer, 0}, {Op::Real, 0.0L}, {Op::Line}, {Op::Integer, 0}}, "", 0},
-    {"only separators", " \t\r\n\n", {{Op::Real, 0.0L}, {Op::Integer, 0}}, "", 0},
-    {"a byte 26 ends the input", Bytes("5\x1a" "7\n"), {{Op::Integer, 5}, {Op::Line}, {Op::Integer, 0}, {Op::Real, 0.0L}},
+    {"empty input", "", {{Op::Integer, 0}, {Op::Real, 0.0}, {Op::Line}, {Op::Integer, 0}}, "", 0},
+    {"only separators", " \t\r\n\n", {{Op::Real, 0.0}, {Op::Integer, 0}}, "", 0},
+    {"a byte 26 ends the input", Bytes("5\x1a" "7\n"), {{Op::Integer, 5}, {Op::Line}, {Op::Integer, 0}, {Op::Real, 0.0}},
      "", 0},
     {"a byte 26 ends a token", Bytes("5\x1a" "7\n"), {{Op::Integer, 5}}, "", 0},
     {"a byte 26 before any token", Bytes("\x1a" "9\n"), {{Op::Integer, 0}, {Op::Line}}, "", 0},
@@ -123,7 +123,7 @@ TEST_F(ConsoleInTest, EndOfInputLatches) {
     const int requests = fake().readRequests;
     console::ReadLine();
     EXPECT_EQ(console::ReadInteger(), 0);
-    EXPECT_EQ(BitsOf(console::ReadReal()), BitsOf(0.0L));
+    EXPECT_EQ(BitsOf(console::ReadReal()), BitsOf(0.0));
     console::ReadLine();
     EXPECT_EQ(fake().readRequests, requests);
     EXPECT_EQ(fake().input, "7\n");  // never read
@@ -137,7 +137,7 @@ TEST_F(ConsoleInTest, EndOfInputLatches) {
     fake().input = "9\n";  // arrives too late
     EXPECT_EQ(console::ReadInteger(), 0);
     console::ReadLine();
-    EXPECT_EQ(BitsOf(console::ReadReal()), BitsOf(0.0L));
+    EXPECT_EQ(BitsOf(console::ReadReal()), BitsOf(0.0));
     EXPECT_EQ(fake().readRequests, atEnd);
     EXPECT_EQ(IoError, 0);
 }
@@ -201,7 +201,7 @@ TEST_F(ConsoleInTest, StandardInputNotAvailable) {
     console::ReadLine();
     EXPECT_EQ(IoError, 104);
     IoError = 0;
-    EXPECT_EQ(BitsOf(console::ReadReal()), BitsOf(0.0L));
+    EXPECT_EQ(BitsOf(console::ReadReal()), BitsOf(0.0));
     EXPECT_EQ(IoError, 104);
     EXPECT_EQ(fake().inputHandleRequests, 3);
     EXPECT_EQ(fake().readRequests, 0);

@@ -291,12 +291,12 @@ const WidthCase kWidthCases[] = {
     {"integer, width negative", [] { console::WriteInteger(7, -3); }, "7"},
     {"integer, most negative, width 12", [] { console::WriteInteger(std::numeric_limits<std::int32_t>::min(), 12); },
      " -2147483648"},
-    {"fixed, width of the listing", [] { console::WriteFixed(1.5L, 8, 2); }, "    1.50"},
-    {"fixed, width below length", [] { console::WriteFixed(-1.5L, 3, 2); }, "-1.50"},
-    {"fixed, width 0", [] { console::WriteFixed(1e6L, 0, 2); }, "1000000.00"},
-    {"fixed, exponent form longer than the width", [] { console::WriteFixed(0x1p120L, 8, 2); }, " 1.3E+0036"},
-    {"fixed, infinity", [] { console::WriteFixed(std::numeric_limits<long double>::infinity(), 8, 2); }, "    +Inf"},
-    {"fixed, exponent form in a wide field", [] { console::WriteFixed(static_cast<long double>(1e40), 30, 2); },
+    {"fixed, width of the listing", [] { console::WriteFixed(console::ExtendedFromDouble(1.5), 8, 2); }, "    1.50"},
+    {"fixed, width below length", [] { console::WriteFixed(console::ExtendedFromDouble(-1.5), 3, 2); }, "-1.50"},
+    {"fixed, width 0", [] { console::WriteFixed(console::ExtendedFromDouble(1e6), 0, 2); }, "1000000.00"},
+    {"fixed, exponent form longer than the width", [] { console::WriteFixed(console::ExtendedFromDouble(0x1p120), 8, 2); }, " 1.3E+0036"},
+    {"fixed, infinity", [] { console::WriteFixed(console::kExtendedInfinity, 8, 2); }, "    +Inf"},
+    {"fixed, exponent form in a wide field", [] { console::WriteFixed(console::ExtendedFromDouble(1e40), 30, 2); },
      "     1.00000000000000003E+0040"},
 };
 
@@ -339,7 +339,7 @@ TEST_F(ConsoleOutTest, PendingCodeAndRunsOfBlanks) {
         {"WriteText", [](std::int32_t width) { console::WriteText(u"7", width); }},
         {"WriteChar", [](std::int32_t width) { console::WriteChar(u'7', width); }},
         {"WriteInteger", [](std::int32_t width) { console::WriteInteger(7, width); }},
-        {"WriteFixed", [](std::int32_t width) { console::WriteFixed(7.0L, width, 0); }},
+        {"WriteFixed", [](std::int32_t width) { console::WriteFixed(console::ExtendedFromDouble(7.0), width, 0); }},
     };
     struct Case {
         std::int32_t width;

@@ -11,7 +11,7 @@
 namespace vektor {
 namespace {
 
-std::string Format(long double value, std::int32_t width, std::int32_t decimals) {
+std::string Format(console::Extended value, std::int32_t width, std::int32_t decimals) {
     char text[console::kFixedTextCapacity];
     std::size_t length = console::FormatFixed(value, width, decimals, text);
     std::string s(text, length);
@@ -69,12 +69,16 @@ const FixedCase kListingCases[] = {
 TEST(WriteFixed, ListingFormWidth8Decimals2) {
     for (const FixedCase& c : kListingCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Format(c.value, 8, 2), c.text);
+        EXPECT_EQ(Format(console::ExtendedFromDouble(c.value), 8, 2), c.text);
     }
 }
 
+console::Extended X(double d) {
+    return console::ExtendedFromDouble(d);
+}
+
 struct FormCase {
-    long double value;
+    console::Extended value;
     std::int32_t width;
     std::int32_t decimals;
     const char* text;
@@ -82,35 +86,35 @@ struct FormCase {
 
 const FormCase kOtherForms[] = {
     // No decimals: no point, the string rounds half up.
-    {12.5, 0, 0, "13"},
-    {2.5, 0, 0, "3"},
-    {0.5, 0, 0, "1"},
-    {-0.4, 0, 0, "-0"},
-    {9.5, 0, 0, "10"},
+    {X(12.5), 0, 0, "13"},
+    {X(2.5), 0, 0, "3"},
+    {X(0.5), 0, 0, "1"},
+    {X(-0.4), 0, 0, "-0"},
+    {X(9.5), 0, 0, "10"},
     // Every digit past the 17th decimal is 0.
-    {1.0 / 3.0, 0, 20, "0.33333333333333331000"},
+    {X(1.0 / 3.0), 0, 20, "0.33333333333333331000"},
     // Exponent form: width − 8 significant digits, at most 18.
-    {1e40, 30, 2, "     1.00000000000000003E+0040"},
-    {1e40, 40, 2, "               1.00000000000000003E+0040"},
-    {0, 0, -1, " 0.0E+0000"},
-    {123.456, 12, -1, " 1.235E+0002"},
-    {-0.00123, 11, -1, "-1.23E-0003"},
-    {9.96, 0, -1, " 1.0E+0001"},
-    {-0.0, 0, -1, "-0.0E+0000"},
+    {X(1e40), 30, 2, "     1.00000000000000003E+0040"},
+    {X(1e40), 40, 2, "               1.00000000000000003E+0040"},
+    {X(0), 0, -1, " 0.0E+0000"},
+    {X(123.456), 12, -1, " 1.235E+0002"},
+    {X(-0.00123), 11, -1, "-1.23E-0003"},
+    {X(9.96), 0, -1, " 1.0E+0001"},
+    {X(-0.0), 0, -1, "-0.0E+0000"},
     // The most negative widths take 2 significant digits like every width
     // below 10.
-    {1e40, INT32_MIN, 2, " 1.0E+0040"},
-    {123.456, INT32_MIN, -1, " 1.2E+0002"},
-    {123.456, INT32_MIN + 7, -1, " 1.2E+0002"},
+    {X(1e40), INT32_MIN, 2, " 1.0E+0040"},
+    {X(123.456), INT32_MIN, -1, " 1.2E+0002"},
+    {X(123.456), INT32_MIN + 7, -1, " 1.2E+0002"},
     // Width 0 or negative never pads and never cuts.
-    {1000000, 0, 2, "1000000.00"},
-    {1000000, -5, 2, "1000000.00"},
-    {std::numeric_limits<long double>::infinity(), 0, 2, "+Inf"},
+    {X(1000000), 0, 2, "1000000.00"},
+    {X(1000000), -5, 2, "1000000.00"},
+    {X(kInf), 0, 2, "+Inf"},
     // Extended values beyond the double range.
-    {std::numeric_limits<long double>::max(), 8, 2, " 1.2E+4932"},
-    {std::numeric_limits<long double>::denorm_min(), 0, -1, " 3.6E-4951"},
+    {testing::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFFull), 8, 2, " 1.2E+4932"},
+    {testing::FromBits(0x0000, 1), 0, -1, " 3.6E-4951"},
     // Decimals above 216 count as 216.
-    {1, 0, 300, "1.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+    {X(1), 0, 300, "1.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
 };
 
 TEST(WriteFixed, OtherWidthsAndDecimals) {

@@ -13,7 +13,6 @@ namespace {
 
 using console::Extended;
 using testing::BitsOf;
-using testing::FromBits;
 
 bool ParseInteger(const std::string& token, std::int32_t& value) {
     return console::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
@@ -64,23 +63,23 @@ enum class Outcome { Value, Malformed, Overflow };
 struct RealCase {
     const char* token;
     Outcome outcome;
-    long double value;  // the value, or for a malformed token the residue of its mantissa digits
+    double value;  // the value, or for a malformed token the residue of its mantissa digits
 };
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const RealCase kRealCases[] = {
-    {"1.5", Outcome::Value, 1.5L}, {"-2.25", Outcome::Value, -2.25L}, {"3", Outcome::Value, 3},
-    {"5.", Outcome::Value, 5}, {".5", Outcome::Value, 0.5L},
-    {".", Outcome::Value, 0.0L}, {"+.", Outcome::Value, 0.0L}, {"-.", Outcome::Value, -0.0L}, {"-0", Outcome::Value, -0.0L},
+    {"1.5", Outcome::Value, 1.5}, {"-2.25", Outcome::Value, -2.25}, {"3", Outcome::Value, 3},
+    {"5.", Outcome::Value, 5}, {".5", Outcome::Value, 0.5},
+    {".", Outcome::Value, 0.0}, {"+.", Outcome::Value, 0.0}, {"-.", Outcome::Value, -0.0}, {"-0", Outcome::Value, -0.0},
     {"1e3", Outcome::Value, 1000}, {"1E+3", Outcome::Value, 1000}, {"100000e-2", Outcome::Value, 1000},
-    {"2.5e-1", Outcome::Value, 0.25L}, {"25E-2", Outcome::Value, 0.25L},
-    {"e5", Outcome::Value, 0.0L}, {"E-7", Outcome::Value, 0.0L}, {".e1", Outcome::Value, 0.0L},
+    {"2.5e-1", Outcome::Value, 0.25}, {"25E-2", Outcome::Value, 0.25},
+    {"e5", Outcome::Value, 0.0}, {"E-7", Outcome::Value, 0.0}, {".e1", Outcome::Value, 0.0},
     {"1e5120", Outcome::Value, kInf}, {"1e99999999999", Outcome::Value, kInf}, {"-1e5120", Outcome::Value, -kInf},
-    {"1e-5119", Outcome::Value, 0.0L}, {"1e-5120", Outcome::Value, 0.0L}, {"-1e-5120", Outcome::Value, -0.0L},
-    {"1e-99999999999999999999999999", Outcome::Value, 0.0L},
+    {"1e-5119", Outcome::Value, 0.0}, {"1e-5120", Outcome::Value, 0.0}, {"-1e-5120", Outcome::Value, -0.0},
+    {"1e-99999999999999999999999999", Outcome::Value, 0.0},
     // A zero mantissa is zero at every power of ten, with the sign it was given.
-    {"0e5120", Outcome::Value, 0.0L}, {"-0e99999", Outcome::Value, -0.0L}, {"0.000e4932", Outcome::Value, 0.0L},
+    {"0e5120", Outcome::Value, 0.0}, {"-0e99999", Outcome::Value, -0.0}, {"0.000e4932", Outcome::Value, 0.0},
     {"1e", Outcome::Malformed, 1}, {"1e+", Outcome::Malformed, 1}, {"1.5.3", Outcome::Malformed, 15},
     {"1e5.0", Outcome::Malformed, 1}, {"1,5", Outcome::Malformed, 1}, {"1.5x", Outcome::Malformed, 15},
     {"-12.5e", Outcome::Malformed, 125}, {"1e1e1", Outcome::Malformed, 1}, {"1.5E+-3", Outcome::Malformed, 15},
@@ -94,7 +93,7 @@ const RealCase kRealCases[] = {
 TEST(ParseReal, TokensOfTheNumberSyntax) {
     for (const RealCase& c : kRealCases) {
         SCOPED_TRACE(c.token);
-        Extended value = 12345;
+        Extended value = console::ExtendedFromInteger(12345);
         switch (c.outcome) {
             case Outcome::Value:
                 ASSERT_TRUE(ParseReal(c.token, value));
@@ -130,9 +129,9 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
     };
     for (const Exact& c : cases) {
         SCOPED_TRACE(c.token);
-        Extended value = 0;
+        Extended value = console::kExtendedZero;
         ASSERT_TRUE(ParseReal(c.token, value));
-        EXPECT_EQ(BitsOf(value), BitsOf(FromBits(c.signAndExponent, c.significand)));
+        EXPECT_EQ(BitsOf(value), (testing::ExtendedBits{c.signAndExponent, c.significand}));
     }
 }
 
@@ -140,13 +139,12 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
 // product that passes the largest value, while 1e5120 is infinite without
 // arithmetic.
 TEST(ParseReal, RangeOfTheExtendedFormat) {
-    Extended value = 0;
+    Extended value = console::kExtendedZero;
     ASSERT_TRUE(ParseReal("1e4932", value));
-    EXPECT_TRUE(std::isfinite(value));
-    EXPECT_GT(value, 1e4931L);
+    EXPECT_EQ(BitsOf(value), (testing::ExtendedBits{0x7FFE, 0xD72CB2A95C7EF6CDull}));
     ASSERT_TRUE(ParseReal("1e-4950", value));
-    EXPECT_GT(value, 0.0L);  // gradual underflow keeps a subnormal
-    EXPECT_LT(value, std::numeric_limits<long double>::min());
+    // Gradual underflow keeps a subnormal: 3 × 2^-16445.
+    EXPECT_EQ(BitsOf(value), (testing::ExtendedBits{0x0000, 3}));
 }
 
 }  // namespace

@@ -1,0 +1,309 @@
+// The software extended arithmetic.  Each operation takes its operands apart
+// into a sign, an unbiased exponent and a normalised significand, forms the
+// exact result (or, for a quotient, the exact result's leading bits with the
+// rest folded into a sticky bit) as a 128-bit significand, and rounds it once
+// in RoundAndPack.
+#include "console/soft_extended.h"
+
+#include <bit>
+
+#include "console/uint128.h"
+
+namespace vektor::console {
+namespace {
+
+constexpr std::int32_t kMaxBiased = kSoftExponentMask;  // infinities and NaNs
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // one half of a unit, in the low word
+
+constexpr SoftExtended Zero(bool negative) {
+    return {0, negative ? kSoftSignBit : std::uint16_t{0}};
+}
+constexpr SoftExtended Infinity(bool negative) {
+    return {kSoftIntegerBit, static_cast<std::uint16_t>((negative ? kSoftSignBit : 0) | kMaxBiased)};
+}
+// The default NaN of an invalid operation ("indefinite"): negative, quiet,
+// with nothing else in its significand.
+constexpr SoftExtended kIndefinite = {kSoftIntegerBit | kQuietBit, kSoftSignBit | kMaxBiased};
+
+enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
+
+// A value taken apart: for a finite one, |x| = significand × 2^(exponent − 63)
+// with the significand's top bit set, subnormals normalised as well.
+struct Parts {
+    Kind kind;
+    bool negative;
+    std::int32_t exponent;
+    std::uint64_t significand;
+};
+
+Parts Unpack(SoftExtended x) {
+    bool negative = (x.signAndExponent & kSoftSignBit) != 0;
+    std::int32_t biased = x.signAndExponent & kSoftExponentMask;
+    std::uint64_t significand = x.significand;
+    if (biased == kMaxBiased) {
+        return {significand == kSoftIntegerBit ? Kind::Infinite : Kind::NaN, negative, 0, significand};
+    }
+    if (biased == 0) {
+        if (significand == 0) return {Kind::Zero, negative, 0, 0};
+        // A subnormal is significand × 2^(1 − bias − 63).
+        auto shift = std::countl_zero(significand);
+        return {Kind::Finite, negative, 1 - kSoftExponentBias - shift, significand << shift};
+    }
+    // An exponent without the integer bit (an unnormal) is no value the
+    // processor computes with: it takes it as an invalid operand.
+    if ((significand & kSoftIntegerBit) == 0) return {Kind::NaN, true, 0, kIndefinite.significand};
+    return {Kind::Finite, negative, biased - kSoftExponentBias, significand};
+}
+
+// Rounds (high + low / 2^64) × 2^(exponent − 63), high with its top bit set,
+// to the format: to nearest, ties to even, subnormal below the normal range,
+// infinite above it.
+SoftExtended RoundAndPack(bool negative, std::int32_t exponent, UInt128 significand) {
+    std::int32_t biased = exponent + kSoftExponentBias;
+    if (biased <= 0) {
+        // Below the normal range the unit in the last place stays 2^-16445.
+        significand = ShiftRightSticky(significand, static_cast<std::uint32_t>(1 - biased));
+        biased = 0;
+    }
+    std::uint64_t high = significand.high;
+    if (significand.low > kHalf || (significand.low == kHalf && (high & 1) != 0)) {
+        ++high;
+        if (high == 0) {  // carried out of the significand: the next binade
+            high = kSoftIntegerBit;
+            ++biased;
+        } else if (biased == 0 && high == kSoftIntegerBit) {  // rounded up to the smallest normal
+            biased = 1;
+        }
+    }
+    if (biased >= kMaxBiased) return Infinity(negative);
+    return {high, static_cast<std::uint16_t>((negative ? kSoftSignBit : 0) | biased)};
+}
+
+SoftExtended Quiet(SoftExtended nan) {
+    return {nan.significand | kQuietBit, nan.signAndExponent};
+}
+
+// The NaN that an operation with a NaN operand yields: a quiet NaN operand
+// before a signalling one, else the larger significand, made quiet.
+SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
+    bool aNan = IsNan(a), bNan = IsNan(b);
+    if (aNan && bNan) {
+        bool aQuiet = (a.significand & kQuietBit) != 0, bQuiet = (b.significand & kQuietBit) != 0;
+        if (aQuiet != bQuiet) return aQuiet ? a : b;
+        return Quiet(a.significand >= b.significand ? a : b);
+    }
+    return Quiet(aNan ? a : b);
+}
+
+// |a| + |b| or |a| − |b| for finite a and b with |a| >= |b|, the result
+// taking a's sign.
+SoftExtended AddMagnitudes(const Parts& a, const Parts& b, bool subtract) {
+    auto distance = static_cast<std::uint32_t>(a.exponent - b.exponent);
+    UInt128 smaller = {b.significand, 0};
+    if (distance != 0) smaller = ShiftRightSticky(smaller, distance);
+    std::int32_t exponent = a.exponent;
+    UInt128 sum;
+    if (!subtract) {
+        sum.low = smaller.low;
+        sum.high = a.significand + smaller.high;
+        if (sum.high < a.significand) {  // carry: one binade up
+            sum = ShiftRightSticky(sum, 1);
+            sum.high |= kSoftIntegerBit;
+            ++exponent;
+        }
+    } else {
+        sum.low = 0 - smaller.low;
+        sum.high = a.significand - smaller.high - (smaller.low != 0 ? 1 : 0);
+        if (sum.high == 0 && sum.low == 0) return Zero(false);  // exact cancellation gives +0
+        // Normalise.  A shift of more than one place happens only for a
+        // distance of at most 1, where nothing was folded into the sticky
+        // bit and the difference is exact.
+        auto shift = sum.high != 0 ? std::countl_zero(sum.high) : 64 + std::countl_zero(sum.low);
+        if (shift >= 64) {
+            sum = {sum.low << (shift - 64), 0};
+        } else if (shift > 0) {
+            sum = {(sum.high << shift) | (sum.low >> (64 - shift)), sum.low << shift};
+        }
+        exponent -= shift;
+    }
+    return RoundAndPack(a.negative, exponent, sum);
+}
+
+SoftExtended Add(SoftExtended x, SoftExtended y) {
+    Parts a = Unpack(x), b = Unpack(y);
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
+        if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
+        return kIndefinite;
+    }
+    if (a.kind == Kind::Infinite || b.kind == Kind::Infinite) {
+        if (a.kind == Kind::Infinite && b.kind == Kind::Infinite && a.negative != b.negative) return kIndefinite;
+        return a.kind == Kind::Infinite ? x : y;
+    }
+    if (b.kind == Kind::Zero) {
+        // x + 0 is x; the zeros add to −0 only when both are negative.
+        return a.kind == Kind::Zero ? Zero(a.negative && b.negative) : x;
+    }
+    if (a.kind == Kind::Zero) return y;
+    bool aLarger = a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
+    bool subtract = a.negative != b.negative;
+    return aLarger ? AddMagnitudes(a, b, subtract) : AddMagnitudes(b, a, subtract);
+}
+
+}  // namespace
+
+SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return Add(a, b);
+}
+
+SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    // Negating a NaN would change the NaN that comes out; there is none here.
+    return IsNan(b) ? Add(a, b) : Add(a, -b);
+}
+
+SoftExtended operator*(SoftExtended x, SoftExtended y) {
+    Parts a = Unpack(x), b = Unpack(y);
+    bool negative = a.negative != b.negative;
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
+        if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
+        return kIndefinite;
+    }
+    if (a.kind == Kind::Infinite || b.kind == Kind::Infinite) {
+        if (a.kind == Kind::Zero || b.kind == Kind::Zero) return kIndefinite;  // 0 × infinity
+        return Infinity(negative);
+    }
+    if (a.kind == Kind::Zero || b.kind == Kind::Zero) return Zero(negative);
+    // Both significands are at least 2^63, so the product is at least 2^126.
+    UInt128 product = Multiply64(a.significand, b.significand);
+    std::int32_t exponent = a.exponent + b.exponent + 1;
+    if ((product.high & kSoftIntegerBit) == 0) {
+        product = {(product.high << 1) | (product.low >> 63), product.low << 1};
+        --exponent;
+    }
+    return RoundAndPack(negative, exponent, product);
+}
+
+SoftExtended operator/(SoftExtended x, SoftExtended y) {
+    Parts a = Unpack(x), b = Unpack(y);
+    bool negative = a.negative != b.negative;
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
+        if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
+        return kIndefinite;
+    }
+    if (a.kind == Kind::Infinite) return b.kind == Kind::Infinite ? kIndefinite : Infinity(negative);
+    if (b.kind == Kind::Infinite) return Zero(negative);
+    if (b.kind == Kind::Zero) return a.kind == Kind::Zero ? kIndefinite : Infinity(negative);
+    if (a.kind == Kind::Zero) return Zero(negative);
+    // The quotient's 64 leading bits: a·2^63 / b when a >= b, a·2^64 / b
+    // otherwise, either way in [2^63, 2^64).
+    std::int32_t exponent = a.exponent - b.exponent;
+    UInt128 dividend = {a.significand, 0};
+    if (a.significand >= b.significand) {
+        dividend = {a.significand >> 1, a.significand << 63};
+    } else {
+        --exponent;
+    }
+    QuotientAndRemainder q = Divide128By64(dividend, b.significand);
+    // What the remainder adds below the last bit, as far as rounding cares:
+    // below, at or above one half, and whether anything at all.
+    std::uint64_t below = 0;
+    if (q.remainder != 0) {
+        bool atLeastHalf = q.remainder >= b.significand - q.remainder;  // 2r >= b without overflow
+        bool exactlyHalf = q.remainder == b.significand - q.remainder;
+        below = atLeastHalf ? (exactlyHalf ? kHalf : kHalf | 1) : 1;
+    }
+    return RoundAndPack(negative, exponent, {q.quotient, below});
+}
+
+bool operator==(SoftExtended a, SoftExtended b) {
+    if (IsNan(a) || IsNan(b)) return false;
+    if ((a.signAndExponent & kSoftExponentMask) == 0 && a.significand == 0 &&
+        (b.signAndExponent & kSoftExponentMask) == 0 && b.significand == 0) {
+        return true;  // +0 == −0
+    }
+    return a.signAndExponent == b.signAndExponent && a.significand == b.significand;
+}
+
+bool operator<(SoftExtended a, SoftExtended b) {
+    if (IsNan(a) || IsNan(b) || a == b) return false;
+    bool aNegative = SignBit(a), bNegative = SignBit(b);
+    bool aIsZero = (a.signAndExponent & kSoftExponentMask) == 0 && a.significand == 0;
+    bool bIsZero = (b.signAndExponent & kSoftExponentMask) == 0 && b.significand == 0;
+    if (aIsZero) return !bNegative;
+    if (bIsZero) return aNegative;
+    if (aNegative != bNegative) return aNegative;
+    // Same sign: the magnitudes order as (biased exponent, significand).
+    auto aExponent = a.signAndExponent & kSoftExponentMask, bExponent = b.signAndExponent & kSoftExponentMask;
+    bool aSmaller = aExponent != bExponent ? aExponent < bExponent : a.significand < b.significand;
+    return aNegative ? !aSmaller : aSmaller;
+}
+
+SoftExtended SoftFromInteger(std::uint64_t u) {
+    if (u == 0) return Zero(false);
+    auto shift = std::countl_zero(u);
+    return {u << shift, static_cast<std::uint16_t>(kSoftExponentBias + 63 - shift)};
+}
+
+SoftExtended SoftFromDouble(double d) {
+    constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
+    auto bits = std::bit_cast<std::uint64_t>(d);
+    bool negative = (bits >> 63) != 0;
+    auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+    std::uint64_t fraction = bits & kFractionMask;
+    std::uint16_t sign = negative ? kSoftSignBit : 0;
+    if (biased == 0x7FF) {
+        if (fraction == 0) return Infinity(negative);
+        return {kSoftIntegerBit | (fraction << 11), static_cast<std::uint16_t>(sign | kMaxBiased)};
+    }
+    if (biased == 0) {
+        if (fraction == 0) return Zero(negative);
+        // fraction × 2^-1074, normal in the extended format.
+        auto shift = std::countl_zero(fraction);
+        return {fraction << shift, static_cast<std::uint16_t>(sign | (kSoftExponentBias + 63 - 1074 - shift))};
+    }
+    return {kSoftIntegerBit | (fraction << 11), static_cast<std::uint16_t>(sign | (biased - 1023 + kSoftExponentBias))};
+}
+
+double SoftToDouble(SoftExtended x) {
+    constexpr std::uint64_t kDoubleIntegerBit = std::uint64_t{1} << 52;
+    Parts p = Unpack(x);
+    std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
+    switch (p.kind) {
+        case Kind::Zero:
+            return std::bit_cast<double>(sign);
+        case Kind::Infinite:
+            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+        case Kind::NaN:  // the leading 52 bits of the fraction, quiet
+            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
+                                         ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
+        case Kind::Finite:
+            break;
+    }
+    // 53 bits stay: the significand moves 11 places right, and further below
+    // the normal range of double.
+    std::int32_t biased = p.exponent + 1023;
+    std::uint32_t shift = biased >= 1 ? 11 : static_cast<std::uint32_t>(11 + 1 - biased);
+    UInt128 kept = ShiftRightSticky({p.significand, 0}, shift);
+    std::uint64_t m = kept.high;
+    if (kept.low > kHalf || (kept.low == kHalf && (m & 1) != 0)) ++m;
+    if (biased < 1) return std::bit_cast<double>(sign | m);  // 2^52 here is the smallest normal
+    if (m == kDoubleIntegerBit << 1) {
+        m = kDoubleIntegerBit;
+        ++biased;
+    }
+    if (biased >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | (m - kDoubleIntegerBit));
+}
+
+std::int32_t SoftBinaryExponent(SoftExtended x) {
+    return Unpack(x).exponent;
+}
+
+std::uint64_t SoftIntegerValue(SoftExtended x) {
+    Parts p = Unpack(x);
+    if (p.kind != Kind::Finite || p.exponent < 0) return 0;
+    if (p.exponent > 63) return ~std::uint64_t{0};  // out of range; the callers never ask
+    return p.significand >> (63 - p.exponent);
+}
+
+}  // namespace vektor::console
