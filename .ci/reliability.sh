@@ -108,6 +108,7 @@ if ((fuzz_ready)); then
         case $target in
             fuzz_write_fixed) limit=(-max_len=18) ;;
             fuzz_parse_integer | fuzz_parse_real) limit=(-max_len=128) ;;
+            fuzz_soft_extended) limit=(-max_len=29) ;;
         esac
         if ! "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
             "${limit[@]}" -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1; then

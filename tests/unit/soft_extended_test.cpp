@@ -1,0 +1,231 @@
+// The software extended type: operation by operation, the results that the
+// x87 unit gives (round to nearest, ties to even, 64-bit precision, every
+// fault masked).  The expected patterns hold on every machine; on x86 the
+// processor is asked as well, so the table shows that both agree.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "console/soft_extended.h"
+#include "console/uint128.h"
+#include "extended_bits.h"
+
+namespace vektor {
+namespace {
+
+using console::SoftExtended;
+using testing::ExtendedBits;
+
+SoftExtended Soft(ExtendedBits b) {
+    return {b.significand, b.signAndExponent};
+}
+
+struct OperationCase {
+    char op;
+    ExtendedBits a, b, result;
+};
+
+// Ties at the 64th bit, carries into the next binade, subnormal results and
+// the step from the largest subnormal to the smallest normal, overflow to
+// infinity, exact and rounded powers of ten, and the default NaN.
+const OperationCase kOperationCases[] = {
+    {'+', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000000ull}, {0x3FFF, 0x8000000000000000ull}},  // 1 + 2^-64: a tie, to even (down)
+    {'+', {0x3FFF, 0x8000000000000001ull}, {0x3FBF, 0x8000000000000000ull}, {0x3FFF, 0x8000000000000002ull}},  // (1 + 2^-63) + 2^-64: a tie, to even (up)
+    {'+', {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FBF, 0x8000000000000000ull}, {0x4000, 0x8000000000000000ull}},  // (2 - 2^-63) + 2^-64: carries into the next binade
+    {'+', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000001ull}},  // 1 + a little over half a unit: up
+    {'-', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFE, 0xFFFFFFFFFFFFFFFFull}},  // 1 - (2^-64 + a bit): 1 - 2^-64
+    {'-', {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0x3FC0, 0x8000000000000000ull}},  // (1 + 2^-63) - 1: cancellation, exact
+    {'-', {0x4005, 0xC90FDAA22168C235ull}, {0x4005, 0xC90FDAA22168C235ull}, {0x0000, 0x0000000000000000ull}},  // x - x: +0
+    {'+', {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}},  // -0 + -0: -0
+    {'-', {0x0001, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}, {0x0000, 0x0000000000000001ull}},  // difference of normals that is subnormal
+    {'+', {0x0000, 0x7FFFFFFFFFFFFFFFull}, {0x0000, 0x0000000000000001ull}, {0x0001, 0x8000000000000000ull}},  // largest subnormal + smallest: smallest normal
+    {'+', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x7FBE, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // largest + half its unit: a tie, overflows
+    {'+', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x7FBD, 0xFFFFFFFFFFFFFFFFull}, {0x7FFE, 0xFFFFFFFFFFFFFFFFull}},  // largest + under half its unit: stays
+    {'+', {0x7FFF, 0x8000000000000000ull}, {0xFFFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // inf + -inf: the default NaN
+    {'*', {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000002ull}},  // (1 + 2^-63)^2: the 2^-126 is dropped
+    {'*', {0x3FFF, 0xC000000000000001ull}, {0x3FFF, 0xAAAAAAAAAAAAAAABull}, {0x4000, 0x8000000000000001ull}},  // a product that rounds up into the next binade
+    {'*', {0x3FFF, 0xC000000000000000ull}, {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0xC000000000000002ull}},  // 1.5 x (1 + 2^-63): a tie, to even (up)
+    {'*', {0x3FFF, 0xA000000000000000ull}, {0x3FFF, 0x8000000000000002ull}, {0x3FFF, 0xA000000000000002ull}},  // 1.25 x (1 + 2^-62): a tie, to even (down)
+    {'*', {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x4000, 0xFFFFFFFFFFFFFFFEull}},  // carry into the next binade
+    {'*', {0x0001, 0x8000000000000000ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // smallest normal / 2: subnormal
+    {'*', {0x0000, 0x7FFFFFFFFFFFFFFFull}, {0x3FFF, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}},  // largest subnormal x (1 + 2^-63): smallest normal
+    {'*', {0x0001, 0x8000000000000001ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
+    {'*', {0x0001, 0x8000000000000003ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
+    {'*', {0x0001, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // 2^-16382 x 2^-64: a tie with zero, to zero
+    {'*', {0x0001, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x0000, 0x0000000000000001ull}},  // 2^-16382 x (2^-64 + a bit): the smallest subnormal
+    {'*', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FFF, 0x8000000000000001ull}, {0x7FFF, 0x8000000000000000ull}},  // largest x (1 + 2^-63): overflow
+    {'*', {0x7FFE, 0x8000000000000000ull}, {0x4000, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // 2^16383 x 2: overflow
+    {'*', {0x4059, 0xCECB8F27F4200F3Aull}, {0x4002, 0xA000000000000000ull}, {0x405D, 0x813F3978F8940984ull}},  // 10^27 x 10: 10^28 rounded
+    {'*', {0x4002, 0xA000000000000000ull}, {0x4069, 0x9DC5ADA82B70B59Eull}, {0x406C, 0xC5371912364CE306ull}},  // 10 x T(32): 10^33 rounded once
+    {'*', {0x0000, 0x0000000000000000ull}, {0xFFFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 0 x -inf: the default NaN
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x4002, 0xA000000000000000ull}, {0x3FFB, 0xCCCCCCCCCCCCCCCDull}},  // 1 / 10
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x3FFD, 0xAAAAAAAAAAAAAAABull}},  // 1 / 3
+    {'/', {0x4000, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x3FFE, 0xAAAAAAAAAAAAAAABull}},  // 2 / 3
+    {'/', {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0xFFFFFFFFFFFFFFFDull}},  // a quotient just below 2
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFE, 0x8000000000000001ull}},  // a quotient just above 1/2
+    {'/', {0x0001, 0x8000000000000001ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
+    {'/', {0x0001, 0x8000000000000003ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
+    {'/', {0x0001, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x0000, 0x2AAAAAAAAAAAAAABull}},  // smallest normal / 3: subnormal, rounded
+    {'/', {0x0000, 0x0000000000000001ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // smallest subnormal / 2: a tie with zero
+    {'/', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FFE, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // largest / (1/2): overflow
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0xFFFF, 0x8000000000000000ull}},  // 1 / -0: -inf
+    {'/', {0x0000, 0x0000000000000000ull}, {0x0000, 0x0000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 0 / 0: the default NaN
+    {'/', {0x4014, 0x9184E72A00000000ull}, {0x7FFF, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // 10^13 / inf: 0
+};
+
+template <typename T>
+T Apply(char op, T a, T b) {
+    switch (op) {
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        default:
+            return a / b;
+    }
+}
+
+TEST(SoftExtended, BoundariesOfEachOperation) {
+    for (const OperationCase& c : kOperationCases) {
+        SCOPED_TRACE(::testing::Message() << c.a << " " << c.op << " " << c.b);
+        EXPECT_EQ(testing::BitsOf(Apply(c.op, Soft(c.a), Soft(c.b))), c.result);
+#if VEKTOR_HAVE_X87_EXTENDED
+        long double hardware = Apply(c.op, testing::X87FromBits(c.a.signAndExponent, c.a.significand),
+                                     testing::X87FromBits(c.b.signAndExponent, c.b.significand));
+        EXPECT_EQ(testing::BitsOf(hardware), c.result);
+#endif
+    }
+}
+
+struct DoubleCase {
+    ExtendedBits x;
+    std::uint64_t result;  // the double's bits
+};
+
+// The store to double at its ties, its overflow border and its subnormals.
+const DoubleCase kDoubleCases[] = {
+    {{0x3FFF, 0x8000000000000400ull}, 0x3FF0000000000000ull},  // 1 + 2^-53: a tie, to even (down)
+    {{0x3FFF, 0x8000000000000C00ull}, 0x3FF0000000000002ull},  // 1 + 3 x 2^-53: a tie, to even (up)
+    {{0x3FFF, 0x8000000000000401ull}, 0x3FF0000000000001ull},  // just over the tie: up
+    {{0x3FFF, 0xFFFFFFFFFFFFFC00ull}, 0x4000000000000000ull},  // 2 - 2^-53: a tie that carries into 2
+    {{0x43FE, 0xFFFFFFFFFFFFF800ull}, 0x7FEFFFFFFFFFFFFFull},  // the largest double
+    {{0x43FE, 0xFFFFFFFFFFFFFBFFull}, 0x7FEFFFFFFFFFFFFFull},  // the largest double and under half a unit
+    {{0x43FE, 0xFFFFFFFFFFFFFC00ull}, 0x7FF0000000000000ull},  // the largest double and half a unit: overflows
+    {{0x43FF, 0x8000000000000000ull}, 0x7FF0000000000000ull},  // 2^1024: overflows
+    {{0x3C00, 0xFFFFFFFFFFFFFC00ull}, 0x0010000000000000ull},  // 2^-1022 - 2^-1075: a tie between the largest subnormal and the smallest normal
+    {{0x3C00, 0xFFFFFFFFFFFFF7FFull}, 0x000FFFFFFFFFFFFFull},  // just below: the largest subnormal
+    {{0x3BCC, 0x8000000000000000ull}, 0x0000000000000000ull},  // 2^-1075: a tie with zero, to zero
+    {{0x3BCC, 0x8000000000000001ull}, 0x0000000000000001ull},  // just over 2^-1075: the smallest subnormal
+    {{0x3BCD, 0xC000000000000000ull}, 0x0000000000000002ull},  // 3 x 2^-1075: a tie, to even (up)
+    {{0x3BCD, 0xA000000000000000ull}, 0x0000000000000001ull},  // 5 x 2^-1076 = 2.5 units: a tie, to even (down)
+    {{0x0000, 0x0000000000000001ull}, 0x0000000000000000ull},  // the smallest extended subnormal: 0
+    {{0x8001, 0x8000000000000000ull}, 0x8000000000000000ull},  // -2^-16382: -0
+    {{0x7FFE, 0xFFFFFFFFFFFFFFFFull}, 0x7FF0000000000000ull},  // the largest extended: overflows
+};
+
+TEST(SoftExtended, StoreToDouble) {
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    for (const DoubleCase& c : kDoubleCases) {
+        SCOPED_TRACE(::testing::Message() << c.x);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), c.result);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(-Soft(c.x))), c.result ^ kSign);
+#if VEKTOR_HAVE_X87_EXTENDED
+        volatile double stored = static_cast<double>(testing::X87FromBits(c.x.signAndExponent, c.x.significand));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(stored)), c.result);
+#endif
+    }
+}
+
+// Widening is exact, double's subnormals included, and the way back gives
+// the same double.
+TEST(SoftExtended, FromDoubleAndBack) {
+    const struct {
+        double d;
+        ExtendedBits x;
+    } cases[] = {
+        {1.0, {0x3FFF, 0x8000000000000000ull}},
+        {-0.1, {0xBFFB, 0xCCCCCCCCCCCCD000ull}},
+        {std::numeric_limits<double>::max(), {0x43FE, 0xFFFFFFFFFFFFF800ull}},
+        {std::numeric_limits<double>::denorm_min(), {0x3BCD, 0x8000000000000000ull}},
+        {0x0.8p-1022, {0x3C00, 0x8000000000000000ull}},
+        {0.0, {0x0000, 0}},
+        {-0.0, {0x8000, 0}},
+        {std::numeric_limits<double>::infinity(), {0x7FFF, 0x8000000000000000ull}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d);
+        EXPECT_EQ(testing::BitsOf(console::SoftFromDouble(c.d)), c.x);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), std::bit_cast<std::uint64_t>(c.d));
+    }
+}
+
+// The zeros are equal, infinities order at the ends, a subnormal orders
+// below the smallest normal, and a NaN is unordered.
+TEST(SoftExtended, Comparisons) {
+    const SoftExtended zero{0, 0}, negativeZero{0, 0x8000}, one{1ull << 63, 0x3FFF}, minusOne{1ull << 63, 0xBFFF},
+        subnormal{0x7FFFFFFFFFFFFFFFull, 0}, smallestNormal{1ull << 63, 1}, infinity{1ull << 63, 0x7FFF},
+        nan{0xC000000000000000ull, 0xFFFF};
+    EXPECT_TRUE(zero == negativeZero);
+    EXPECT_FALSE(zero < negativeZero || negativeZero < zero);
+    EXPECT_TRUE(minusOne < negativeZero && negativeZero < subnormal && subnormal < smallestNormal);
+    EXPECT_TRUE(smallestNormal < one && one < infinity && -infinity < minusOne);
+    EXPECT_TRUE(-one < -subnormal);
+    EXPECT_FALSE(nan == nan || nan < one || one < nan || nan <= nan || nan >= one);
+    EXPECT_TRUE(one <= one && one >= one && !(one < one));
+}
+
+// From an integer exactly and back; the binary exponent of normals and
+// subnormals.
+TEST(SoftExtended, IntegersAndExponents) {
+    EXPECT_EQ(testing::BitsOf(console::SoftFromInteger(0)), (ExtendedBits{0, 0}));
+    EXPECT_EQ(testing::BitsOf(console::SoftFromInteger(1)), (ExtendedBits{0x3FFF, 1ull << 63}));
+    EXPECT_EQ(testing::BitsOf(console::SoftFromInteger(~0ull)), (ExtendedBits{0x403E, ~0ull}));
+    for (std::uint64_t u : {0ull, 1ull, 10ull, 999999999999999999ull, (1ull << 63) - 1, 1ull << 62}) {
+        EXPECT_EQ(console::SoftIntegerValue(console::SoftFromInteger(u)), u);
+    }
+    EXPECT_EQ(console::SoftBinaryExponent(console::SoftFromInteger(1)), 0);
+    EXPECT_EQ(console::SoftBinaryExponent(console::SoftFromInteger(1000)), 9);
+    EXPECT_EQ(console::SoftBinaryExponent({1ull << 63, 0x3FFE}), -1);
+    EXPECT_EQ(console::SoftBinaryExponent({1, 0}), -16445);
+    EXPECT_EQ(console::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
+}
+
+// The two-word helpers against the compiler's 128-bit integers, where there
+// are any: products, quotients with their remainders, and sticky shifts.
+#if defined(__SIZEOF_INT128__)
+TEST(UInt128, AgainstTheCompilersIntegers) {
+    using U128 = unsigned __int128;
+    std::mt19937_64 random(20261214);
+    auto join = [](console::UInt128 x) { return (U128{x.high} << 64) | x.low; };
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t a = random(), b = random();
+        if (i % 4 == 1) a >>= random() % 64;
+        if (i % 4 == 2) b |= ~0ull << (random() % 64);
+        ASSERT_EQ(join(console::Multiply64(a, b)), U128{a} * b) << a << " " << b;
+
+        std::uint64_t d = b | (1ull << 63);
+        console::UInt128 n = {a % d, random()};
+        if (i % 8 == 3) n.high = d - 1;
+        if (i % 8 == 5) n.low = ~0ull;
+        console::QuotientAndRemainder q = console::Divide128By64(n, d);
+        ASSERT_EQ(q.quotient, static_cast<std::uint64_t>(join(n) / d)) << n.high << ":" << n.low << " / " << d;
+        ASSERT_EQ(q.remainder, static_cast<std::uint64_t>(join(n) % d));
+
+        auto count = static_cast<std::uint32_t>(1 + random() % 130);
+        console::UInt128 shifted = console::ShiftRightSticky(n, count);
+        U128 exact = count >= 128 ? 0 : join(n) >> count;
+        bool lost = count >= 128 ? join(n) != 0 : (exact << count) != join(n);
+        ASSERT_EQ(join(shifted) >> 1, exact >> 1) << count;
+        ASSERT_EQ(shifted.low & 1, (exact & 1) | (lost ? 1u : 0u)) << count;
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace vektor
