@@ -154,7 +154,7 @@ void BM_FormatFixed_8_2(benchmark::State& state) {
     char text[vektor::console::kFixedTextCapacity];
     for (auto _ : state) {
         for (double value : kListedValues) {
-            std::size_t length = vektor::console::FormatFixed(value, 8, 2, text);
+            std::size_t length = vektor::console::FormatFixed(vektor::console::ExtendedFromDouble(value), 8, 2, text);
             length = RightAlign(text, length, 8);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(text);
@@ -179,7 +179,7 @@ void BM_FormatFixed_exponent(benchmark::State& state) {
     char text[vektor::console::kFixedTextCapacity];
     for (auto _ : state) {
         for (double value : kExponentValues) {
-            std::size_t length = vektor::console::FormatFixed(value, 8, -1, text);
+            std::size_t length = vektor::console::FormatFixed(vektor::console::ExtendedFromDouble(value), 8, -1, text);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(text);
         }

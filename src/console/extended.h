@@ -98,10 +98,20 @@ inline Extended ExtendedFromDouble(double d) {
     return d;
 }
 inline std::int32_t BinaryExponent(Extended x) {
-    return std::ilogb(x);
+    // The unit takes the exponent apart itself, normalising a subnormal.
+    long double exponent, significand;
+    asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(x));
+    std::int32_t e;
+    asm("fistpl %0" : "=m"(e) : "t"(exponent) : "st");
+    return e;
 }
 inline std::uint64_t IntegerValue(Extended x) {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(x));
+    // The unit's own store of an integer, in the rounding of the run (the
+    // value is integral already).  A conversion would switch the control
+    // word to truncation and back around it, at many times the cost.
+    std::int64_t integer;
+    asm("fistpll %0" : "=m"(integer) : "t"(x) : "st");
+    return static_cast<std::uint64_t>(integer);
 }
 #else
 #error "This compiler has no x87 80-bit long double: build with the software extended type (VEKTOR_EXTENDED=software)."

@@ -59,9 +59,9 @@ Parts Unpack(SoftExtended x) {
 // Rounds (high + low / 2^64) × 2^(exponent − 63), high with its top bit set,
 // to the format: to nearest, ties to even, subnormal below the normal range,
 // infinite above it.
-SoftExtended RoundAndPack(bool negative, std::int32_t exponent, UInt128 significand) {
+inline SoftExtended RoundAndPack(bool negative, std::int32_t exponent, UInt128 significand) {
     std::int32_t biased = exponent + kSoftExponentBias;
-    if (biased <= 0) {
+    if (biased <= 0) [[unlikely]] {
         // Below the normal range the unit in the last place stays 2^-16445.
         significand = ShiftRightSticky(significand, static_cast<std::uint32_t>(1 - biased));
         biased = 0;
@@ -78,6 +78,19 @@ SoftExtended RoundAndPack(bool negative, std::int32_t exponent, UInt128 signific
     }
     if (biased >= kMaxBiased) return Infinity(negative);
     return {high, static_cast<std::uint16_t>((negative ? kSoftSignBit : 0) | biased)};
+}
+
+// Both operands normal: the significands' integer bits set, the exponents
+// neither 0 nor 0x7FFF.
+inline bool BothNormal(SoftExtended x, SoftExtended y) {
+    auto bx = static_cast<std::uint32_t>(x.signAndExponent & kSoftExponentMask) - 1;
+    auto by = static_cast<std::uint32_t>(y.signAndExponent & kSoftExponentMask) - 1;
+    return bx < kMaxBiased - 1 && by < kMaxBiased - 1 && (x.significand & y.significand & kSoftIntegerBit) != 0;
+}
+
+// The parts of a normal value.
+inline Parts NormalParts(SoftExtended x) {
+    return {Kind::Finite, SignBit(x), (x.signAndExponent & kSoftExponentMask) - kSoftExponentBias, x.significand};
 }
 
 SoftExtended Quiet(SoftExtended nan) {
@@ -130,7 +143,20 @@ SoftExtended AddMagnitudes(const Parts& a, const Parts& b, bool subtract) {
     return RoundAndPack(a.negative, exponent, sum);
 }
 
-SoftExtended Add(SoftExtended x, SoftExtended y) {
+// a + b with two normal operands, or else with its special cases.
+SoftExtended AddOther(SoftExtended x, SoftExtended y);
+
+inline SoftExtended Add(SoftExtended x, SoftExtended y) {
+    if (!BothNormal(x, y)) [[unlikely]] {
+        return AddOther(x, y);
+    }
+    Parts a = NormalParts(x), b = NormalParts(y);
+    bool aLarger = a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
+    bool subtract = a.negative != b.negative;
+    return aLarger ? AddMagnitudes(a, b, subtract) : AddMagnitudes(b, a, subtract);
+}
+
+[[gnu::noinline]] SoftExtended AddOther(SoftExtended x, SoftExtended y) {
     Parts a = Unpack(x), b = Unpack(y);
     if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
         if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
@@ -161,7 +187,22 @@ SoftExtended operator-(SoftExtended a, SoftExtended b) {
     return IsNan(b) ? Add(a, b) : Add(a, -b);
 }
 
-SoftExtended operator*(SoftExtended x, SoftExtended y) {
+namespace {
+
+// The product of significands of at least 2^63 each, rounded.
+inline SoftExtended RoundProduct(bool negative, std::int32_t exponent, std::uint64_t a, std::uint64_t b) {
+    // The product is at least 2^126.
+    UInt128 product = Multiply64(a, b);
+    exponent += 1;
+    if ((product.high & kSoftIntegerBit) == 0) {
+        product = {(product.high << 1) | (product.low >> 63), product.low << 1};
+        --exponent;
+    }
+    return RoundAndPack(negative, exponent, product);
+}
+
+// a × b with an operand that is not normal.
+[[gnu::noinline]] SoftExtended MultiplyOther(SoftExtended x, SoftExtended y) {
     Parts a = Unpack(x), b = Unpack(y);
     bool negative = a.negative != b.negative;
     if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
@@ -173,14 +214,19 @@ SoftExtended operator*(SoftExtended x, SoftExtended y) {
         return Infinity(negative);
     }
     if (a.kind == Kind::Zero || b.kind == Kind::Zero) return Zero(negative);
-    // Both significands are at least 2^63, so the product is at least 2^126.
-    UInt128 product = Multiply64(a.significand, b.significand);
-    std::int32_t exponent = a.exponent + b.exponent + 1;
-    if ((product.high & kSoftIntegerBit) == 0) {
-        product = {(product.high << 1) | (product.low >> 63), product.low << 1};
-        --exponent;
+    return RoundProduct(negative, a.exponent + b.exponent, a.significand, b.significand);
+}
+
+}  // namespace
+
+SoftExtended operator*(SoftExtended x, SoftExtended y) {
+    if (!BothNormal(x, y)) [[unlikely]] {
+        return MultiplyOther(x, y);
     }
-    return RoundAndPack(negative, exponent, product);
+    return RoundProduct(SignBit(x) != SignBit(y),
+                        (x.signAndExponent & kSoftExponentMask) + (y.signAndExponent & kSoftExponentMask) -
+                            2 * kSoftExponentBias,
+                        x.significand, y.significand);
 }
 
 SoftExtended operator/(SoftExtended x, SoftExtended y) {

@@ -14,7 +14,7 @@ struct UInt128 {
 };
 
 // a × b, exactly, in four 32 × 32-bit products.
-constexpr UInt128 Multiply64(std::uint64_t a, std::uint64_t b) {
+constexpr UInt128 Multiply64Portable(std::uint64_t a, std::uint64_t b) {
     constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
     std::uint64_t aLow = a & kLow32, aHigh = a >> 32;
     std::uint64_t bLow = b & kLow32, bHigh = b >> 32;
@@ -25,6 +25,17 @@ constexpr UInt128 Multiply64(std::uint64_t a, std::uint64_t b) {
     // The middle column: at most three 32-bit quantities, which fit.
     std::uint64_t middle = (lowLow >> 32) + (highLow & kLow32) + (lowHigh & kLow32);
     return {highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32), (middle << 32) | (lowLow & kLow32)};
+}
+
+// a × b, exactly: one instruction where the compiler has 128-bit integers.
+constexpr UInt128 Multiply64(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Product = unsigned __int128;
+    Product p = static_cast<Product>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    return Multiply64Portable(a, b);
+#endif
 }
 
 struct QuotientAndRemainder {

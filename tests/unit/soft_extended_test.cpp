@@ -200,7 +200,7 @@ TEST(SoftExtended, IntegersAndExponents) {
 // are any: products, quotients with their remainders, and sticky shifts.
 #if defined(__SIZEOF_INT128__)
 TEST(UInt128, AgainstTheCompilersIntegers) {
-    using U128 = unsigned __int128;
+    __extension__ using U128 = unsigned __int128;
     std::mt19937_64 random(20261214);
     auto join = [](console::UInt128 x) { return (U128{x.high} << 64) | x.low; };
     for (int i = 0; i < 200000; ++i) {
@@ -208,6 +208,7 @@ TEST(UInt128, AgainstTheCompilersIntegers) {
         if (i % 4 == 1) a >>= random() % 64;
         if (i % 4 == 2) b |= ~0ull << (random() % 64);
         ASSERT_EQ(join(console::Multiply64(a, b)), U128{a} * b) << a << " " << b;
+        ASSERT_EQ(join(console::Multiply64Portable(a, b)), U128{a} * b) << a << " " << b;
 
         std::uint64_t d = b | (1ull << 63);
         console::UInt128 n = {a % d, random()};
