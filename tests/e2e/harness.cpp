@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "emulator.h"
+
 #ifndef VEKTOR_PROGRAM
 #error "VEKTOR_PROGRAM must name the built program"
 #endif
@@ -47,6 +49,14 @@ void Prepare() {
         }
     });
 }
+
+// A cross build's program runs under the emulator (qemu-user), which is
+// then the child process.
+#ifdef VEKTOR_EMULATOR
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
 
 void CloseFd(int& fd) {
     if (fd >= 0) {
@@ -140,8 +150,20 @@ Child::Child(const Options& options) {
     // Everything the child needs is made before fork: after it, the child
     // only makes system calls.
     std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
-    char* argv[] = {argv0.data(), nullptr};
-    const char* program = options.program.c_str();
+    std::vector<char*> argv;
+#ifdef VEKTOR_EMULATOR
+    // The emulator, given the program's argv[0], then the program.
+    static const char* const emulator[] = {VEKTOR_EMULATOR};
+    static const char argv0Option[] = "-0";
+    for (const char* arg : emulator) argv.push_back(const_cast<char*>(arg));
+    argv.push_back(const_cast<char*>(argv0Option));
+    argv.push_back(argv0.data());
+    argv.push_back(const_cast<char*>(options.program.c_str()));
+#else
+    argv.push_back(argv0.data());
+#endif
+    argv.push_back(nullptr);
+    const char* program = kEmulated ? argv[0] : options.program.c_str();
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
     const char* paths[3];
     int pathFlags[3];
@@ -200,7 +222,7 @@ Child::Child(const Options& options) {
             step = 3;
             goto failed;
         }
-        execv(program, argv);
+        execv(program, argv.data());
         step = 4;
     failed:
         int failure[2] = {step, errno};
@@ -224,7 +246,8 @@ Child::Child(const Options& options) {
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof failure)) {
         static const char* const steps[] = {"", "open", "dup2", "chdir", "exec"};
-        ADD_FAILURE() << "starting " << options.program << " failed at " << steps[failure[0]] << ": "
+        ADD_FAILURE() << "starting " << options.program << (kEmulated ? " under " : "")
+                      << (kEmulated ? program : "") << " failed at " << steps[failure[0]] << ": "
                       << std::strerror(failure[1]);
     }
     if (in_ >= 0) fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) | O_NONBLOCK);

@@ -2,7 +2,8 @@
 // descriptors (pipes, files, devices, closed descriptors, a pseudo-terminal)
 // and collects what it writes and how it ends.  Every wait is bounded by the
 // child's kill deadline: a child still running then is killed with SIGKILL
-// and the outcome says so, so no test can hang.
+// and the outcome says so, so no test can hang.  In a cross build the child
+// is the emulator that runs the tests (qemu-user) running the program.
 #pragma once
 
 #include <chrono>

@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "emulator.h"
 #include "transcript.h"
 
 namespace faults {
@@ -75,11 +76,17 @@ long SyscallOf(pid_t pid) {
 
 }  // namespace
 
+// The system call numbers below are those of x86-64.  Under an emulator
+// the program's process is the emulator, which makes the host's calls.
+#if defined(VEKTOR_EMULATOR) ? defined(VEKTOR_EMULATOR_ON_X86_64) : defined(__x86_64__)
+#define VEKTOR_X86_64_SYSCALLS 1
+#endif
+
 bool CanSeeSyscalls() {
-#if defined(__x86_64__)
+#if defined(VEKTOR_X86_64_SYSCALLS)
     return SyscallOf(getpid()) != -2 || std::ifstream("/proc/self/syscall").good();
 #else
-    return false;  // the system call numbers below are those of x86-64
+    return false;
 #endif
 }
 
