@@ -39,8 +39,8 @@ constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDig
 template <typename Char, std::signed_integral Signed>
 constexpr Char* PutDecimalBefore(Char* end, Signed value) {
     using Unsigned = std::make_unsigned_t<Signed>;
-    Unsigned magnitude = value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value))
-                                   : static_cast<Unsigned>(value);
+    Unsigned magnitude =
+        value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value)) : static_cast<Unsigned>(value);
     Char* start = PutDigitsBefore<10>(end, magnitude);
     if (value < 0) *--start = static_cast<Char>('-');
     return start;
