@@ -2,7 +2,7 @@
 # toolchain (package g++-mingw-w64-i686):
 #
 #   cmake -S . -B /tmp/vektor-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-#         -DVEKTOR_TESTS=OFF && cmake --build /tmp/vektor-win32
+#         -DBUILD_TESTING=OFF && cmake --build /tmp/vektor-win32
 #
 # The executable is linked statically, so it needs no DLL beyond the ones
 # every Windows system has (kernel32, msvcrt).

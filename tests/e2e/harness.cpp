@@ -139,7 +139,10 @@ Child::Child(const Options& options) {
     // Everything the child needs is made before fork: after it, the child
     // only makes system calls.
     std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
-    char* argv[] = {argv0.data(), nullptr};
+    std::vector<std::string> arguments = options.args;
+    std::vector<char*> argv = {argv0.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const char* program = options.program.c_str();
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
     const char* paths[3];
@@ -199,7 +202,7 @@ Child::Child(const Options& options) {
             step = 3;
             goto failed;
         }
-        execv(program, argv);
+        execv(program, argv.data());
         step = 4;
     failed:
         int failure[2] = {step, errno};

@@ -9,7 +9,7 @@ if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 cmake=$1 source=$2 build=$3 type=$4 werror=$5 cxx=$6
 "$cmake" -S "$source" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE="$type" -DVEKTOR_WERROR="$werror" -DVEKTOR_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE="$type" -DVEKTOR_WERROR="$werror" -DBUILD_TESTING=OFF \
     || fail "configuring the Windows build"
 "$cmake" --build "$build" --target vektor -j2 || fail "building vektor.exe"
 [[ -f $build/vektor.exe ]] || fail "no $build/vektor.exe after the build"
