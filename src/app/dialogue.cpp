@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/exchange_sort.h"
 #include "console/check_io.h"
 #include "console/console_in.h"
 #include "console/console_out.h"
@@ -69,16 +70,7 @@ void WriteVector(const TVector& vector, const char16_t* name, std::int32_t count
 }
 
 void SortVector(TVector& vector, std::int32_t count) {
-    bool exchanged;
-    do {
-        exchanged = false;
-        for (std::int32_t i = 1; i < count; ++i) {
-            if (vector[i - 1] > vector[i]) {
-                SwapReals(vector[i - 1], vector[i]);
-                exchanged = true;
-            }
-        }
-    } while (exchanged);
+    ExchangeSort(vector, count, [](double& a, double& b) { SwapReals(a, b); });
 }
 
 void SwapReals(double& a, double& b) {
