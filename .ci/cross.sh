@@ -66,7 +66,7 @@ cross_build() {
     check_emulator "$arch" "$triple" "$qemu"
 
     say "$arch: configure $build"
-    if ! cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVEKTOR_WERROR=ON; then
+    if ! cmake --preset "$arch" -B "$build" -DVEKTOR_WERROR=ON; then
         failures+=("$arch: configuration"); return
     fi
     say "$arch: build"
@@ -74,7 +74,7 @@ cross_build() {
         failures+=("$arch: build"); return
     fi
     say "$arch: tests under $qemu"
-    if ! ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error -LE '^(windows|package)$'; then
+    if ! ctest --preset "$arch" --test-dir "$build" -j"$jobs" --no-tests=error; then
         failures+=("$arch: tests")
     fi
     say "$arch: done"

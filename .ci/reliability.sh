@@ -2,11 +2,11 @@
 # Reliability checks, run by .ci/run after the ordinary build and tests:
 #
 #   1. the whole test suite built with AddressSanitizer and
-#      UndefinedBehaviorSanitizer by GCC (VEKTOR_SANITIZE=ON);
+#      UndefinedBehaviorSanitizer by GCC (preset sanitize-gcc);
 #   2. the same with clang, whose UndefinedBehaviorSanitizer checks more
 #      (float-to-integer conversions, and it keeps signed overflow checks
 #      that GCC's optimiser folds away), in a tree that also builds the
-#      libFuzzer targets (VEKTOR_FUZZ=ON);
+#      libFuzzer targets (preset fuzz);
 #   3. each fuzz target on its regression reproducers (fuzz/regressions/),
 #      then fuzzed for FUZZ_SECONDS (default 60) from a copy of its seed
 #      corpus (fuzz/corpus/), so that the checked-in corpus stays as it is.
@@ -42,20 +42,21 @@ say() { printf '\n== reliability: %s (%ds)\n' "$*" $((SECONDS - started)); }
 install_missing reliability cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm || exit 1
 
 # Leak checks on; every sanitizer report ends the process that made it
-# (the build adds -fno-sanitize-recover=all).
+# (the build adds -fno-sanitize-recover=all).  The test presets set the same
+# for ctest; these are for the fuzz runs.
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if symbolizer=$(command -v llvm-symbolizer); then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
 # --- 1 and 2: the test suite under the sanitizers ---------------------------
-# build_and_test NAME CMAKE-ARGUMENTS...: configures, builds and runs ctest;
-# a failure is recorded and the script goes on.
+# build_and_test PRESET: configures the preset's build in $work/PRESET,
+# builds it and runs its tests (CMakePresets.json); a failure is recorded and
+# the script goes on.
 build_and_test() {
     local name=$1
-    shift
     local dir=$work/$name
     say "$name: configure and build"
-    if ! cmake -S "$root" -B "$dir" -DVEKTOR_SANITIZE=ON -DVEKTOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1; then
+    if ! cmake -S "$root" --preset "$name" -B "$dir" -DVEKTOR_WERROR=ON >"$dir.configure.log" 2>&1; then
         cat "$dir.configure.log"
         failures+=("$name: configure")
         return 1
@@ -66,17 +67,17 @@ build_and_test() {
         return 1
     fi
     say "$name: ctest"
-    # The Windows build and the package are the same under any sanitizer:
-    # they run in the ordinary test run only.
-    if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE 'windows|package'; then
+    # The test preset leaves out the Windows build and the package, which
+    # are the same under any sanitizer.
+    if ! ctest --preset "$name" --test-dir "$dir" -j "$jobs"; then
         failures+=("$name: ctest")
     fi
     return 0
 }
 
-build_and_test sanitize-gcc -DCMAKE_CXX_COMPILER=g++
+build_and_test sanitize-gcc
 fuzz_ready=0
-build_and_test sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DVEKTOR_FUZZ=ON && fuzz_ready=1
+build_and_test fuzz && fuzz_ready=1
 
 # --- 3: the fuzz targets ----------------------------------------------------
 declare -A executions
@@ -84,7 +85,7 @@ declare -A outcome
 if ((fuzz_ready)); then
     for dir in "$root"/fuzz/corpus/*/; do
         target=$(basename "$dir")
-        binary=$work/sanitize-clang/fuzz/$target
+        binary=$work/fuzz/fuzz/$target
         if [[ ! -x $binary ]]; then
             failures+=("$target: not built")
             continue

@@ -1,8 +1,9 @@
 # Cross-compiles vektor for 32-bit Windows with Debian's MinGW-w64 i686
 # toolchain (package g++-mingw-w64-i686):
 #
-#   cmake -S . -B /tmp/vektor-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-#         -DVEKTOR_TESTS=OFF && cmake --build /tmp/vektor-win32
+#   cmake --preset mingw-i686 && cmake --build --preset mingw-i686
+#
+# (the preset is CMakePresets.json's; it builds into build-mingw-i686).
 #
 # The executable is linked statically, so it needs no DLL beyond the ones
 # every Windows system has (kernel32, msvcrt).

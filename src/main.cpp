@@ -1,8 +1,8 @@
 // vektor: reads a vector of reals at the console, lists it, sorts it and
 // lists it again.
-#include "app/dialogue.h"
+#include "app/command_line.h"
 #include "failure/run.h"
 
-int main() {
-    vektor::failure::RunProgram(vektor::app::RunDialogue);
+int main(int argc, char* argv[]) {
+    vektor::failure::RunProgram(vektor::app::ChooseRun(argc, argv));
 }

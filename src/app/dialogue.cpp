@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 
+#include "app/exchange_sort.h"
 #include "console/check_io.h"
 #include "console/console_in.h"
 #include "console/console_out.h"
@@ -63,16 +64,7 @@ void WriteVector(const TVector& vector, std::u16string_view name, std::int32_t c
 }
 
 void SortVector(TVector& vector, std::int32_t count) {
-    bool exchanged;
-    do {
-        exchanged = false;
-        for (std::int32_t i = 1; i < count; ++i) {
-            if (vector[i - 1] > vector[i]) {
-                SwapReals(vector[i - 1], vector[i]);
-                exchanged = true;
-            }
-        }
-    } while (exchanged);
+    ExchangeSort(vector, count, [](double& a, double& b) { SwapReals(a, b); });
 }
 
 void SwapReals(double& a, double& b) {

@@ -158,6 +158,7 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
 
 void StartUpPlatform() {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // A standard descriptor that is not open cannot be had.

@@ -24,12 +24,16 @@ enum class StdStream : std::uint8_t { Input, Output, Error };
 // be used at all.
 enum class FileType : std::uint8_t { Char, Other, Unknown };
 
-// Process-wide preparation done once at start-up (Linux: SIGPIPE ignored, so
-// that a write to a pipe whose reader has gone fails with an error code).
+// Process-wide preparation done once at start-up (Linux: SIGPIPE and SIGXFSZ
+// ignored, so that a write to a pipe whose reader has gone or past the
+// file-size limit fails with an error code instead of killing the process).
 void StartUpPlatform();
 
 // The handle of a standard stream.  False when the process has none that can
-// be used; asking again later may succeed.
+// be used; asking again later may succeed.  On Windows a null handle, which a
+// process started without that stream gets, counts as none, like
+// INVALID_HANDLE_VALUE: the stream then fails to open (104, 105) rather than
+// taking the null handle and failing at its first request.
 bool GetStdHandle(StdStream stream, Handle& handle);
 
 FileType GetFileType(Handle handle);

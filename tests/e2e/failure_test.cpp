@@ -206,6 +206,22 @@ TEST(ReaderGone, WriteFailureIsReportedNotASignal) {
 }
 
 // ---------------------------------------------------------------------------
+// A write past the file-size limit fails with EFBIG and is reported like any
+// write error; the limit's signal does not end the run unreported.
+
+TEST(FileSizeLimit, WritePastTheLimitIsReportedNotASignal) {
+    e2e::TempDir dir;
+    Options options;
+    options.program = "/bin/bash";
+    options.args = {"-c", "ulimit -f 0; exec \"$0\"", e2e::ProgramPath()};
+    options.out = Stream::OpenPath(dir.File("out.txt"), O_WRONLY | O_CREAT | O_TRUNC);
+    Outcome outcome = RunProgram(options, kSize3Input);
+    EXPECT_TRUE(EndedWith(outcome, 1));
+    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, "I/O error " + std::to_string(EFBIG)));
+    EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), "");
+}
+
+// ---------------------------------------------------------------------------
 // Standard output on a regular file, alone or shared with standard error.
 
 TEST(OutputFile, CompleteRunLeavesTheWholeDialogueInTheFile) {

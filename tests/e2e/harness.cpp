@@ -150,6 +150,7 @@ Child::Child(const Options& options) {
     // Everything the child needs is made before fork: after it, the child
     // only makes system calls.
     std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
+    std::vector<std::string> arguments = options.args;
     std::vector<char*> argv;
 #ifdef VEKTOR_EMULATOR
     // The emulator, given the program's argv[0], then the program.
@@ -162,6 +163,7 @@ Child::Child(const Options& options) {
 #else
     argv.push_back(argv0.data());
 #endif
+    for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const char* program = kEmulated ? argv[0] : options.program.c_str();
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();

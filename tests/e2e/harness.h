@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ struct Options {
     std::string program = ProgramPath();
     // argv[0]; empty means the program path.
     std::string argv0;
+    // The arguments after argv[0].
+    std::vector<std::string> args;
     // Working directory of the child; empty means the test's own.
     std::string cwd;
     Stream in, out, err;

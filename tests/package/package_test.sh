@@ -5,6 +5,7 @@
 #   package_test.sh deb     BUILD_DIR WORK_DIR CPACK
 #   package_test.sh lintian BUILD_DIR WORK_DIR
 #   package_test.sh manpage MANPAGE
+#   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 set -u
@@ -160,8 +161,41 @@ manpage)
     fi
     ;;
 
+without-tests)
+    # The packager's build: no tests, and GoogleTest and Google Benchmark
+    # unfindable as on a machine without them.  It configures, builds,
+    # installs and packages the program.
+    source=$2 work=$3 cmake=$4 cpack=$5 cxx=$6
+    { rm -rf "$work" && mkdir -p "$work/out"; } || fail "cannot make $work"
+    build=$work/build
+    "$cmake" -S "$source" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+        || fail "configuring with -DBUILD_TESTING=OFF failed"
+    "$cmake" --build "$build" -j2 || fail "building with -DBUILD_TESTING=OFF failed"
+    [ ! -e "$build/tests" ] || fail "a build without tests made the tests' tree"
+    "$cmake" --install "$build" --prefix "$work/prefix" || fail "cmake --install failed"
+    run_transcript "$work/prefix/bin/vektor" "$work"
+    check_manpage_gz "$work/prefix/share/man/man1/vektor.1.gz"
+    if command -v dpkg-deb >/dev/null; then
+        (cd "$build" && "$cpack" -G DEB -B "$work/out") || fail "cpack -G DEB failed"
+        deb=$(find_deb "$work") || fail "cpack made no vektor_*.deb in $work/out"
+        dpkg -x "$deb" "$work/root" || fail "dpkg -x failed"
+        run_transcript "$work/root/usr/bin/vektor" "$work"
+        note "package: $deb"
+    else
+        note "dpkg-deb is not installed: the package step is left out"
+    fi
+    # Asked for the tests without GoogleTest, the configure says what to do.
+    out=$("$cmake" -S "$source" -B "$work/with-tests" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1) && fail "the tests configured without GoogleTest"
+    case $out in
+    *-DBUILD_TESTING=OFF*) note "without GoogleTest the configure points to -DBUILD_TESTING=OFF" ;;
+    *) printf '%s\n' "$out"; fail "the configure without GoogleTest does not say how to build without tests" ;;
+    esac
+    ;;
+
 *)
-    echo "usage: $0 install|deb|lintian|manpage ..." >&2
+    echo "usage: $0 install|deb|lintian|manpage|without-tests ..." >&2
     exit 2
     ;;
 esac

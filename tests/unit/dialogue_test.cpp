@@ -8,9 +8,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogue.h"
+#include "app/exchange_sort.h"
 #include "console_fixture.h"
 
 namespace vektor {
@@ -333,6 +335,59 @@ TEST(SortVector, AscendingAndStable) {
         std::vector<double> result(vector, vector + c.sorted.size());
         EXPECT_EQ(BitsOf(result), BitsOf(c.sorted));
         for (std::size_t i = c.values.size(); i < app::VectorCapacity; ++i) ASSERT_EQ(vector[i], 42);
+    }
+}
+
+// The plain exchange sort: every pass over all count - 1 pairs, until a pass
+// exchanges nothing.  Yields the left index of each exchange, in order.
+std::vector<std::int32_t> PlainExchanges(std::vector<double> values) {
+    std::vector<std::int32_t> exchanges;
+    const std::int32_t count = static_cast<std::int32_t>(values.size());
+    bool exchanged;
+    do {
+        exchanged = false;
+        for (std::int32_t i = 1; i < count; ++i) {
+            if (values[i - 1] > values[i]) {
+                std::swap(values[i - 1], values[i]);
+                exchanges.push_back(i - 1);
+                exchanged = true;
+            }
+        }
+    } while (exchanged);
+    return exchanges;
+}
+
+// Passes that end at the previous pass's last exchange make the same
+// exchanges in the same order as passes over every pair.
+TEST(SortVector, SameExchangesAsFullPasses) {
+    std::vector<std::vector<double>> inputs;
+    for (const SortCase& c : kSortCases) {
+        if (c.count == static_cast<std::int32_t>(c.values.size())) inputs.push_back(c.values);
+    }
+    std::vector<double> descending, sawtooth, shuffled;
+    for (int i = 0; i < app::VectorCapacity; ++i) {
+        descending.push_back(app::VectorCapacity - i);
+        sawtooth.push_back(i % 7 == 0 && i % 2 == 1 ? -0.0 : i % 7);
+    }
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < app::VectorCapacity; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        shuffled.push_back(static_cast<double>(seed >> 20) - 2048.0);
+    }
+    shuffled[17] = kNaN;
+    shuffled[60] = kInf;
+    inputs.insert(inputs.end(), {descending, sawtooth, shuffled, {1, 2, 3, 5, 4}, {2, 3, 4, 5, 1}, {5, 1, 2, 3, 4}});
+
+    for (const std::vector<double>& input : inputs) {
+        SCOPED_TRACE(::testing::PrintToString(input));
+        std::vector<double> values = input;
+        std::vector<std::int32_t> exchanges;
+        app::ExchangeSort(values.data(), static_cast<std::int32_t>(values.size()), [&](double& a, double& b) {
+            exchanges.push_back(static_cast<std::int32_t>(&a - values.data()));
+            EXPECT_EQ(&b, &a + 1);
+            app::SwapReals(a, b);
+        });
+        EXPECT_EQ(exchanges, PlainExchanges(input));
     }
 }
 

@@ -7,9 +7,8 @@ source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
 cmake=$1 source=$2 build=$3 type=$4 werror=$5 cxx=$6
-"$cmake" -S "$source" -B "$build" \
-    -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE="$type" -DVEKTOR_WERROR="$werror" -DVEKTOR_TESTS=OFF \
+"$cmake" -S "$source" --preset mingw-i686 -B "$build" \
+    -DCMAKE_BUILD_TYPE="$type" -DVEKTOR_WERROR="$werror" \
     || fail "configuring the Windows build"
 "$cmake" --build "$build" --target vektor -j2 || fail "building vektor.exe"
 [[ -f $build/vektor.exe ]] || fail "no $build/vektor.exe after the build"

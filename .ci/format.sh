@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks that the C and C++ sources under src, tests, bench and fuzz are laid
+# out as .clang-format says, with clang-format 14 (Debian 12's; other
+# versions lay out some constructs differently).  Lists what differs and
+# fails.  With --fix, formats the files in place instead.
+# Installs clang-format where it is missing (needs root, as CI is).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+. .ci/apt.sh
+install_missing format clang-format-14
+format=clang-format-14
+
+mapfile -t files < <(find src tests bench fuzz -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
+if [[ ${1-} == --fix ]]; then
+    "$format" -i "${files[@]}"
+    echo "format: formatted ${#files[@]} files"
+    exit 0
+fi
+differ=()
+for file in "${files[@]}"; do
+    if ! "$format" --dry-run --Werror "$file" 2>/dev/null; then
+        differ+=("$file")
+        "$format" "$file" | diff -u --label "$file" --label "$file (formatted)" "$file" - || true
+    fi
+done
+if ((${#differ[@]})); then
+    printf 'format: %d of %d files differ from .clang-format (diffs above): %s\n' \
+        "${#differ[@]}" "${#files[@]}" "${differ[*]}" >&2
+    echo "format: bash .ci/format.sh --fix formats them in place" >&2
+    exit 1
+fi
+echo "format: all ${#files[@]} files as .clang-format says"

@@ -1,0 +1,73 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "app/dialogue.h"
+#include "console/check_io.h"
+#include "console/console_out.h"
+
+#ifndef VEKTOR_VERSION
+#error "VEKTOR_VERSION must give the program's version"
+#endif
+
+namespace vektor::app {
+
+using namespace vektor::console;
+
+namespace {
+
+// Plain ASCII with LF line ends, as a Linux tool prints its usage; not the
+// dialogue's CR LF.
+constexpr char16_t kHelp[] =
+    u"Usage: vektor\n"
+    u"       vektor --help | --version\n"
+    u"\n"
+    u"Asks for a size (\"Zadej rozmer: \"), reads that many real numbers behind the\n"
+    u"prompts A[1]:=, A[2]:=, ..., lists them as the vector A, sorts it into\n"
+    u"ascending order, lists it again and waits for Enter.  Reads standard input,\n"
+    u"writes standard output; a failure is reported on standard error.\n"
+    u"\n"
+    u"Numbers (only the first one on a line counts):\n"
+    u"  size      a whole number, decimal (42, -7, 010 is ten) or hexadecimal\n"
+    u"            ($1F, x1F, 0x1F); a size above 100 is refused\n"
+    u"  elements  a decimal real with an optional point and exponent\n"
+    u"            (3, -2.5, .5, 1e3, 25E-2); no hexadecimal, comma, inf or nan\n"
+    u"End of input (Ctrl-D at a Linux terminal, Ctrl-Z then Enter at a Windows\n"
+    u"console, or a byte 26) makes each missing number 0.\n"
+    u"\n"
+    u"Exit status: 0 when the dialogue ran to its end, 1 after a failure report.\n"
+    u"\n"
+    u"  --help     print this text and exit\n"
+    u"  --version  print the version and exit\n"
+    u"Any other arguments are ignored.\n"
+    u"\n"
+    u"Manual: man vektor\n";
+
+constexpr char16_t kVersion[] = u"vektor " VEKTOR_VERSION "\n";
+
+}  // namespace
+
+Run ChooseRun(int argc, const char* const argv[]) {
+    if (argc == 2) {
+        std::string_view argument = argv[1];
+        if (argument == "--help") return WriteHelp;
+        if (argument == "--version") return WriteVersion;
+    }
+    return RunDialogue;
+}
+
+// One statement each: a write error is reported like any other, and the run
+// ends with status 1.
+void WriteHelp() {
+    WriteText(kHelp);
+    EndStatement();
+    CheckIo();
+}
+
+void WriteVersion() {
+    WriteText(kVersion);
+    EndStatement();
+    CheckIo();
+}
+
+}  // namespace vektor::app

@@ -1,0 +1,127 @@
+// The command line: "--help" and "--version" alone print their text to
+// standard output and read nothing; every other argument list runs the
+// dialogue as if there were none.
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "transcript.h"
+
+#ifndef VEKTOR_VERSION
+#error "VEKTOR_VERSION must give the project's version"
+#endif
+
+namespace {
+
+using e2e::EndedWith;
+using e2e::Escape;
+using e2e::IsReport;
+using e2e::kSize3Input;
+using e2e::kSize3Output;
+using e2e::Options;
+using e2e::Outcome;
+using e2e::RunProgram;
+using e2e::Stream;
+
+// A file holding the size-3 input, open for reading at its start.  The child
+// shares the open file, so the offset afterwards tells how much it read.
+struct InputFile {
+    e2e::TempDir dir;
+    int fd = -1;
+    InputFile() {
+        std::string path = dir.File("in.txt");
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file != nullptr) {
+            std::fputs(kSize3Input.c_str(), file);
+            std::fclose(file);
+        }
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~InputFile() {
+        if (fd >= 0) close(fd);
+    }
+    off_t Offset() const { return lseek(fd, 0, SEEK_CUR); }
+};
+
+Outcome RunWith(const std::vector<std::string>& args, const InputFile& input) {
+    Options options;
+    options.args = args;
+    options.in = Stream::UseFd(input.fd);
+    return RunProgram(options, "");
+}
+
+TEST(CommandLine, VersionIsTheProjectsAndReadsNothing) {
+    InputFile input;
+    ASSERT_GE(input.fd, 0);
+    Outcome outcome = RunWith({"--version"}, input);
+    EXPECT_TRUE(EndedWith(outcome, 0));
+    EXPECT_EQ(Escape(outcome.out), Escape(std::string("vektor ") + VEKTOR_VERSION + "\n"));
+    EXPECT_EQ(Escape(outcome.err), "");
+    EXPECT_EQ(input.Offset(), 0);
+}
+
+TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
+    InputFile input;
+    ASSERT_GE(input.fd, 0);
+    Outcome outcome = RunWith({"--help"}, input);
+    EXPECT_TRUE(EndedWith(outcome, 0));
+    EXPECT_EQ(Escape(outcome.err), "");
+    EXPECT_EQ(input.Offset(), 0);
+    const std::string& text = outcome.out;
+    EXPECT_EQ(text.rfind("Usage: vektor\n", 0), 0u) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    for (unsigned char c : text) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << Escape(text);
+    for (const char* part : {"--help", "--version", "$1F", "x1F", "0x1F", "1e3", "Exit status", "man vektor"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+}
+
+// A text that cannot be written ends the run with the report and status 1,
+// as a dialogue's output would.
+TEST(CommandLine, FailedWriteOfTheTextIsReported) {
+    struct Case {
+        const char* argument;
+        Stream out;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--help", Stream::OpenPath("/dev/full", O_WRONLY), "Disk full"},
+        {"--version", Stream::MakeClosed(), "I/O error 105"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        Options options;
+        options.args = {c.argument};
+        options.out = c.out;
+        Outcome outcome = RunProgram(options, "");
+        EXPECT_TRUE(EndedWith(outcome, 1));
+        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", "vektor", c.message));
+    }
+}
+
+TEST(CommandLine, OtherArgumentListsRunTheDialogue) {
+    const std::vector<std::vector<std::string>> lists = {
+        {"--help", "--version"},
+        {"-h"},
+        {"--Version"},
+        {"3", "1", "2"},
+    };
+    for (const std::vector<std::string>& args : lists) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        InputFile input;
+        ASSERT_GE(input.fd, 0);
+        Outcome outcome = RunWith(args, input);
+        EXPECT_TRUE(EndedWith(outcome, 0));
+        EXPECT_EQ(Escape(outcome.out), Escape(kSize3Output));
+        EXPECT_EQ(Escape(outcome.err), "");
+    }
+}
+
+}  // namespace
