@@ -40,7 +40,8 @@ void IoErrorMessage(std::int32_t code, ErrorText& message) {
     AppendDecimal(message, code);
 }
 
-VEKTOR_NOINLINE void RaiseIoError() {
+VEKTOR_NOINLINE void CheckIo() {
+    if (IoError == 0) return;
     std::int32_t code = IoError;
     IoError = 0;
     ErrorText message;

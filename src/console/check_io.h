@@ -16,17 +16,11 @@ extern constinit thread_local std::int32_t IoError;
 // The message of an I/O error code: the table's text, or "I/O error N".
 void IoErrorMessage(std::int32_t code, ErrorText& message);
 
-// CheckIo's raising half: clears the pending code and raises the in/out
-// failure with its message and code at this call's return address.  It is
-// not declared [[noreturn]], which would let the compiler move the call out
-// of the caller's code into a distant cold section.
-void RaiseIoError();
-
 // When an I/O error is pending: clears it and raises the in/out failure with
-// its message and code, at the point just after this check.  Every console
-// statement ends with it, so the test is inline and only raising is a call.
-inline void CheckIo() {
-    if (IoError != 0) RaiseIoError();
-}
+// its message and code, at the point just after this call.  Every statement
+// makes a call of its own, so every statement has its own failure place: a
+// check made inline, with only the raising out of line, would let the
+// compiler share one raising call among all the statements.
+void CheckIo();
 
 }  // namespace vektor::console

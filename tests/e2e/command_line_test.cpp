@@ -77,7 +77,10 @@ TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    for (unsigned char c : text) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << Escape(text);
+    for (char byte : text) {
+        auto c = static_cast<unsigned char>(byte);
+        EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << Escape(text);
+    }
     for (const char* part : {"--help", "--version", "$1F", "x1F", "0x1F", "1e3", "Exit status", "man vektor"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }

@@ -342,14 +342,14 @@ TEST(SortVector, AscendingAndStable) {
 // exchanges nothing.  Yields the left index of each exchange, in order.
 std::vector<std::int32_t> PlainExchanges(std::vector<double> values) {
     std::vector<std::int32_t> exchanges;
-    const std::int32_t count = static_cast<std::int32_t>(values.size());
+    const std::size_t count = values.size();
     bool exchanged;
     do {
         exchanged = false;
-        for (std::int32_t i = 1; i < count; ++i) {
+        for (std::size_t i = 1; i < count; ++i) {
             if (values[i - 1] > values[i]) {
                 std::swap(values[i - 1], values[i]);
-                exchanges.push_back(i - 1);
+                exchanges.push_back(static_cast<std::int32_t>(i - 1));
                 exchanged = true;
             }
         }
