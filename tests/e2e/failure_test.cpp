@@ -213,7 +213,9 @@ TEST(FileSizeLimit, WritePastTheLimitIsReportedNotASignal) {
     e2e::TempDir dir;
     Options options;
     options.program = "/bin/bash";
-    options.args = {"-c", "ulimit -f 0; exec \"$0\"", e2e::ProgramPath()};
+    options.hostProgram = true;
+    options.args = {"-c", "ulimit -f 0; exec \"$@\"", "bash"};
+    for (const std::string& word : e2e::ProgramCommand()) options.args.push_back(word);
     options.out = Stream::OpenPath(dir.File("out.txt"), O_WRONLY | O_CREAT | O_TRUNC);
     Outcome outcome = RunProgram(options, kSize3Input);
     EXPECT_TRUE(EndedWith(outcome, 1));

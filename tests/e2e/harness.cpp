@@ -51,9 +51,10 @@ void Prepare() {
 }
 
 // A cross build's program runs under the emulator (qemu-user), which is
-// then the child process.
+// then the child process; a program of this machine (a shell) runs as it is.
 #ifdef VEKTOR_EMULATOR
 constexpr bool kEmulated = true;
+constexpr const char* kEmulator[] = {VEKTOR_EMULATOR};
 #else
 constexpr bool kEmulated = false;
 #endif
@@ -86,6 +87,15 @@ int ReadOnce(int fd, std::string& acc) {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramCommand() {
+    std::vector<std::string> command;
+#ifdef VEKTOR_EMULATOR
+    for (const char* arg : kEmulator) command.emplace_back(arg);
+#endif
+    command.push_back(ProgramPath());
+    return command;
+}
 
 const std::string& ProgramPath() {
     static const std::string path = VEKTOR_PROGRAM;
@@ -152,20 +162,21 @@ Child::Child(const Options& options) {
     std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
     std::vector<std::string> arguments = options.args;
     std::vector<char*> argv;
+    const bool emulated = kEmulated && !options.hostProgram;
 #ifdef VEKTOR_EMULATOR
-    // The emulator, given the program's argv[0], then the program.
-    static const char* const emulator[] = {VEKTOR_EMULATOR};
-    static const char argv0Option[] = "-0";
-    for (const char* arg : emulator) argv.push_back(const_cast<char*>(arg));
-    argv.push_back(const_cast<char*>(argv0Option));
-    argv.push_back(argv0.data());
-    argv.push_back(const_cast<char*>(options.program.c_str()));
-#else
-    argv.push_back(argv0.data());
+    if (emulated) {
+        // The emulator, given the program's argv[0], then the program.
+        static const char argv0Option[] = "-0";
+        for (const char* arg : kEmulator) argv.push_back(const_cast<char*>(arg));
+        argv.push_back(const_cast<char*>(argv0Option));
+        argv.push_back(argv0.data());
+        argv.push_back(const_cast<char*>(options.program.c_str()));
+    }
 #endif
+    if (!emulated) argv.push_back(argv0.data());
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const char* program = kEmulated ? argv[0] : options.program.c_str();
+    const char* program = emulated ? argv[0] : options.program.c_str();
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
     const char* paths[3];
     int pathFlags[3];
@@ -248,8 +259,8 @@ Child::Child(const Options& options) {
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof failure)) {
         static const char* const steps[] = {"", "open", "dup2", "chdir", "exec"};
-        ADD_FAILURE() << "starting " << options.program << (kEmulated ? " under " : "")
-                      << (kEmulated ? program : "") << " failed at " << steps[failure[0]] << ": "
+        ADD_FAILURE() << "starting " << options.program << (emulated ? " under " : "")
+                      << (emulated ? program : "") << " failed at " << steps[failure[0]] << ": "
                       << std::strerror(failure[1]);
     }
     if (in_ >= 0) fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) | O_NONBLOCK);

@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 // The path of the program under test, fixed by the build.
 const std::string& ProgramPath();
+// The command that starts it: in a cross build, its emulator and the path.
+std::vector<std::string> ProgramCommand();
 
 // How one standard descriptor (0, 1 or 2) of the child is set up.
 struct Stream {
@@ -39,6 +41,9 @@ struct Stream {
 
 struct Options {
     std::string program = ProgramPath();
+    // The program is one of this machine's (a shell), which a cross build
+    // does not start through its emulator.
+    bool hostProgram = false;
     // argv[0]; empty means the program path.
     std::string argv0;
     // The arguments after argv[0].
