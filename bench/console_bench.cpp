@@ -33,8 +33,8 @@ const std::vector<std::string> kShortReals = {
 
 // Mantissas of 19 digits: the most that an exact 64-bit accumulation holds.
 const std::vector<std::string> kLongReals = {
-    "1234567890123456789", "-9876543210.987654321", "0.1234567890123456789", "1844674407370955161",
-    "3.141592653589793238", "-2.718281828459045235", "0.000000000123456789", "999999999999999999.9",
+    "1234567890123456789",  "-9876543210.987654321", "0.1234567890123456789", "1844674407370955161",
+    "3.141592653589793238", "-2.718281828459045235", "0.000000000123456789",  "999999999999999999.9",
 };
 
 // Mantissas of 64 bytes: every digit past the 19th costs a rounded step.
@@ -48,8 +48,14 @@ const std::vector<std::string> kWideReals = {
 // Exponents up to the ends of the double range, so that every routine
 // compared here gives a finite result.
 const std::vector<std::string> kExponentReals = {
-    "1e300",  "-2.5e-300", "6.02214076e+23", "1.7976931348623157e308", "4.9406564584124654e-324",
-    "2.2250738585072014e-308", "1E-7", "-8.5e+150",
+    "1e300",
+    "-2.5e-300",
+    "6.02214076e+23",
+    "1.7976931348623157e308",
+    "4.9406564584124654e-324",
+    "2.2250738585072014e-308",
+    "1E-7",
+    "-8.5e+150",
 };
 
 std::vector<std::string> Mix() {
@@ -66,8 +72,8 @@ void BM_ParseReal(benchmark::State& state, const std::vector<std::string>* token
     for (auto _ : state) {
         for (const std::string& token : *tokens) {
             Extended value;
-            bool ok = vektor::console::ParseReal(reinterpret_cast<const unsigned char*>(token.data()),
-                                                 token.size(), value);
+            bool ok =
+                vektor::console::ParseReal(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
             benchmark::DoNotOptimize(ok);
             benchmark::DoNotOptimize(value);
         }
@@ -120,8 +126,8 @@ BENCHMARK_CAPTURE(BM_from_chars_double, exponents, &kExponentReals);
 // Doubles as the dialogue lists them: mostly a few digits before the point,
 // some small, some large, both signs.
 std::vector<double> ListedValues() {
-    std::vector<double> values = {0.0, -0.0, 0.005, 0.125, 0.995, 2.675, 99.995, -1.5, 3.14159, 42.0,
-                                  1234.5678, 99999.995, 1e6, 12345678.9};
+    std::vector<double> values = {0.0,  -0.0,    0.005, 0.125,     0.995,     2.675, 99.995,
+                                  -1.5, 3.14159, 42.0,  1234.5678, 99999.995, 1e6,   12345678.9};
     std::mt19937_64 random(20240607);
     std::uniform_real_distribution<double> spread(-1000.0, 1000.0);
     while (values.size() < 64) values.push_back(spread(random));
@@ -215,8 +221,8 @@ void BM_ParseInteger(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& token : kIntegerTokens) {
             std::int32_t value;
-            bool ok = vektor::console::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()),
-                                                    token.size(), value);
+            bool ok = vektor::console::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(),
+                                                    value);
             benchmark::DoNotOptimize(ok);
             benchmark::DoNotOptimize(value);
         }

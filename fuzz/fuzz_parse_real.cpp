@@ -35,7 +35,9 @@ struct Syntax {
     std::int64_t power = 0;  // exponent minus fraction digits, saturated
 };
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 Syntax Read(const unsigned char* s, std::size_t n) {
     enum class State { Start, Sign, Integer, Point, Fraction, Exponent, ExponentSign, ExponentDigits, Bad };

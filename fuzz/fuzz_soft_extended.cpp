@@ -160,8 +160,8 @@ void Same(const char* what, long double hardware, SoftExtended soft, Pattern a, 
 
 void SameFlag(const char* what, bool hardware, bool soft, Pattern a, Pattern b) {
     ++operationsCompared;
-    FUZZ_CHECK(hardware == soft, "%s of %04X:%016llX and %04X:%016llX: x87 %d, software %d", what,
-               a.signAndExponent, static_cast<unsigned long long>(a.significand), b.signAndExponent,
+    FUZZ_CHECK(hardware == soft, "%s of %04X:%016llX and %04X:%016llX: x87 %d, software %d", what, a.signAndExponent,
+               static_cast<unsigned long long>(a.significand), b.signAndExponent,
                static_cast<unsigned long long>(b.significand), hardware, soft);
 }
 

@@ -121,7 +121,8 @@ VEKTOR_NOINLINE void WriteBlankRun(std::int64_t count) {
         return b;
     }();
     while (count > 0) {
-        std::size_t piece = count < static_cast<std::int64_t>(kBlankPiece) ? static_cast<std::size_t>(count) : kBlankPiece;
+        std::size_t piece =
+            count < static_cast<std::int64_t>(kBlankPiece) ? static_cast<std::size_t>(count) : kBlankPiece;
         HandOver(kBlanks.bytes, piece);
         count -= static_cast<std::int64_t>(piece);
         if (count > 0 && IoError != 0) return;

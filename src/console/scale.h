@@ -25,21 +25,21 @@ inline constexpr Extended kPowersOfTen[32] = {
     MakeExtended(0xB5E620F480000000ull, -17),  // 1e14
     MakeExtended(0xE35FA931A0000000ull, -14),  // 1e15
     MakeExtended(0x8E1BC9BF04000000ull, -10),  // 1e16
-    MakeExtended(0xB1A2BC2EC5000000ull, -7),  // 1e17
-    MakeExtended(0xDE0B6B3A76400000ull, -4),  // 1e18
-    MakeExtended(0x8AC7230489E80000ull, 0),  // 1e19
-    MakeExtended(0xAD78EBC5AC620000ull, 3),  // 1e20
-    MakeExtended(0xD8D726B7177A8000ull, 6),  // 1e21
-    MakeExtended(0x878678326EAC9000ull, 10),  // 1e22
-    MakeExtended(0xA968163F0A57B400ull, 13),  // 1e23
-    MakeExtended(0xD3C21BCECCEDA100ull, 16),  // 1e24
-    MakeExtended(0x84595161401484A0ull, 20),  // 1e25
-    MakeExtended(0xA56FA5B99019A5C8ull, 23),  // 1e26
-    MakeExtended(0xCECB8F27F4200F3Aull, 26),  // 1e27
-    MakeExtended(0x813F3978F8940984ull, 30),  // 1e28
-    MakeExtended(0xA18F07D736B90BE5ull, 33),  // 1e29
-    MakeExtended(0xC9F2C9CD04674EDFull, 36),  // 1e30
-    MakeExtended(0xFC6F7C4045812296ull, 39),  // 1e31
+    MakeExtended(0xB1A2BC2EC5000000ull, -7),   // 1e17
+    MakeExtended(0xDE0B6B3A76400000ull, -4),   // 1e18
+    MakeExtended(0x8AC7230489E80000ull, 0),    // 1e19
+    MakeExtended(0xAD78EBC5AC620000ull, 3),    // 1e20
+    MakeExtended(0xD8D726B7177A8000ull, 6),    // 1e21
+    MakeExtended(0x878678326EAC9000ull, 10),   // 1e22
+    MakeExtended(0xA968163F0A57B400ull, 13),   // 1e23
+    MakeExtended(0xD3C21BCECCEDA100ull, 16),   // 1e24
+    MakeExtended(0x84595161401484A0ull, 20),   // 1e25
+    MakeExtended(0xA56FA5B99019A5C8ull, 23),   // 1e26
+    MakeExtended(0xCECB8F27F4200F3Aull, 26),   // 1e27
+    MakeExtended(0x813F3978F8940984ull, 30),   // 1e28
+    MakeExtended(0xA18F07D736B90BE5ull, 33),   // 1e29
+    MakeExtended(0xC9F2C9CD04674EDFull, 36),   // 1e30
+    MakeExtended(0xFC6F7C4045812296ull, 39),   // 1e31
 };
 
 // 10^k for 0 <= k <= kExactPowerLimit is exact, so scaling by it is a single

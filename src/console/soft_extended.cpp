@@ -223,10 +223,10 @@ SoftExtended operator*(SoftExtended x, SoftExtended y) {
     if (!BothNormal(x, y)) [[unlikely]] {
         return MultiplyOther(x, y);
     }
-    return RoundProduct(SignBit(x) != SignBit(y),
-                        (x.signAndExponent & kSoftExponentMask) + (y.signAndExponent & kSoftExponentMask) -
-                            2 * kSoftExponentBias,
-                        x.significand, y.significand);
+    return RoundProduct(
+        SignBit(x) != SignBit(y),
+        (x.signAndExponent & kSoftExponentMask) + (y.signAndExponent & kSoftExponentMask) - 2 * kSoftExponentBias,
+        x.significand, y.significand);
 }
 
 SoftExtended operator/(SoftExtended x, SoftExtended y) {

@@ -14,8 +14,7 @@ void SetMessage(Exception& failure, const char* text) {
 
 // Installed into the console layer: builds the failure of the given kind and
 // raises it.
-void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::ErrorText& message,
-                  const void* address) {
+void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::ErrorText& message, const void* address) {
     switch (kind) {
         case console::ErrorKind::InOutError: {
             EInOutError failure;

@@ -24,7 +24,9 @@ struct DialogueCase {
     std::string out;
 };
 
-void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<DialogueCase> DialogueCases() {
     std::vector<DialogueCase> cases = {
@@ -79,7 +81,8 @@ std::vector<DialogueCase> DialogueCases() {
     // Size 100, entered in descending order: every prompt, and all 100 forms
     // of each listing on one line.
     const e2e::Countdown values = e2e::CountdownOf(100);
-    cases.push_back({"Size100Descending", "100\n" + values.typed + "\n", Transcript(100, values.entered, values.sorted)});
+    cases.push_back(
+        {"Size100Descending", "100\n" + values.typed + "\n", Transcript(100, values.entered, values.sorted)});
     return cases;
 }
 

@@ -53,7 +53,9 @@ struct InputFailure {
     std::string message;
 };
 
-void PrintTo(const InputFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<InputFailure> InputFailures() {
     return {
@@ -61,28 +63,20 @@ std::vector<InputFailure> InputFailures() {
         {"RealForSize", "1.5\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
         {"SizeBeyondInteger", "2147483648\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
         {"SizeOfFortyDigits", std::string(40, '1') + "\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError",
-         "Invalid numeric input"},
-        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), Prompts(2), "EInOutError",
-         "Invalid numeric input"},
+        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError", "Invalid numeric input"},
+        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), Prompts(2), "EInOutError", "Invalid numeric input"},
         {"NotANumberElement", InputWith(2, 2, "nan"), Prompts(2), "EInOutError", "Invalid numeric input"},
         {"HexadecimalElement", InputWith(2, 1, "$10"), Prompts(1), "EInOutError", "Invalid numeric input"},
-        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), Prompts(3), "EInOutError",
-         "Invalid numeric input"},
+        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), Prompts(3), "EInOutError", "Invalid numeric input"},
         // Beyond the double range: fails at the store into the vector.
-        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), Prompts(1), "EOverflow",
-         "Floating point overflow"},
-        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow",
-         "Floating point overflow"},
-        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), Prompts(3), "EOverflow",
-         "Floating point overflow"},
-        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow",
-         "Floating point overflow"},
+        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), Prompts(1), "EOverflow", "Floating point overflow"},
+        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow", "Floating point overflow"},
+        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), Prompts(3), "EOverflow", "Floating point overflow"},
+        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow", "Floating point overflow"},
         // Beyond the extended range: fails while the number is converted.
         {"Overflow1E5000", InputWith(3, 3, "1E5000"), Prompts(3), "EOverflow", "Floating point overflow"},
         {"Overflow1E5119", InputWith(2, 1, "1e5119"), Prompts(1), "EOverflow", "Floating point overflow"},
-        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), Prompts(1), "EOverflow",
-         "Floating point overflow"},
+        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), Prompts(1), "EOverflow", "Floating point overflow"},
         // A size above the capacity ends the run before any element prompt.
         {"Size150", "150\n1\n2\n\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
         {"Size101", "101\n", kSizePrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100"},
@@ -120,7 +114,9 @@ struct DescriptorCase {
     int status;
 };
 
-void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DescriptorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<DescriptorCase> DescriptorCases() {
     const Stream pipe = Stream::MakePipe();
@@ -138,8 +134,7 @@ std::vector<DescriptorCase> DescriptorCases() {
         {"StderrOnDevFull", pipe, pipe, full, "abc\n", kSizePrompt, nullptr, nullptr, 1},
         {"StderrClosedCompleteRun", pipe, pipe, closed, kSize3Input, kSize3Output, nullptr, nullptr, 0},
         {"StdoutOnDevNull", pipe, null_out, pipe, kSize3Input, "", nullptr, nullptr, 0},
-        {"StdinFromDevNull", null_in, pipe, pipe, "", kEmptyOutput, nullptr,
-         nullptr, 0},
+        {"StdinFromDevNull", null_in, pipe, pipe, "", kEmptyOutput, nullptr, nullptr, 0},
     };
 }
 
@@ -265,8 +260,7 @@ std::vector<FileFailure> FileFailures() {
         {"letters for the size", "abc\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
         // More than one buffer: part reaches the file during the dialogue,
         // the rest when the failure is reported.
-        {"overflow at element 20", InputWith(20, 20, "1E309"), Prompts(20), "EOverflow",
-         "Floating point overflow"},
+        {"overflow at element 20", InputWith(20, 20, "1E309"), Prompts(20), "EOverflow", "Floating point overflow"},
     };
 }
 
@@ -434,11 +428,11 @@ TEST(ReportOffset, IsStableWithinTheExecutableAndNamesThePlace) {
         ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &again));
         EXPECT_EQ(c.offset, again) << "the same failure gave different offsets in two runs";
         unsigned long long value = std::strtoull(c.offset.c_str(), nullptr, 16);
-        EXPECT_LT(value, fileSize) << "offset " << c.offset << " lies beyond the executable's " << fileSize
-                                   << " bytes";
+        EXPECT_LT(value, fileSize) << "offset " << c.offset << " lies beyond the executable's " << fileSize << " bytes";
     }
     EXPECT_NE(cases[0].offset, cases[1].offset) << "the checks after the size and after an element report one place";
-    EXPECT_NE(cases[2].offset, cases[3].offset) << "an overflow at the store and one in the conversion report one place";
+    EXPECT_NE(cases[2].offset, cases[3].offset)
+        << "an overflow at the store and one in the conversion report one place";
 }
 
 }  // namespace

@@ -107,19 +107,29 @@ std::string Escape(std::string_view bytes) {
     for (char byte : bytes) {
         auto c = static_cast<unsigned char>(byte);
         switch (c) {
-        case '\r': shown += "\\r"; break;
-        case '\n': shown += "\\n"; break;
-        case '\t': shown += "\\t"; break;
-        case '\\': shown += "\\\\"; break;
-        case '"': shown += "\\\""; break;
-        default:
-            if (c < 32 || c >= 127) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                shown += hex;
-            } else {
-                shown += static_cast<char>(c);
-            }
+            case '\r':
+                shown += "\\r";
+                break;
+            case '\n':
+                shown += "\\n";
+                break;
+            case '\t':
+                shown += "\\t";
+                break;
+            case '\\':
+                shown += "\\\\";
+                break;
+            case '"':
+                shown += "\\\"";
+                break;
+            default:
+                if (c < 32 || c >= 127) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    shown += hex;
+                } else {
+                    shown += static_cast<char>(c);
+                }
         }
     }
     return shown;
@@ -209,16 +219,22 @@ Child::Child(const Options& options) {
         int step = 0;  // which step failed, for the report
         for (int i = 0; i < 3; ++i) {
             switch (kinds[i]) {
-            case Stream::Kind::Pipe: source[i] = childEnd[i]; break;
-            case Stream::Kind::Fd: source[i] = given[i]; break;
-            case Stream::Kind::Closed: source[i] = -1; break;
-            case Stream::Kind::Path:
-                source[i] = open(paths[i], pathFlags[i] | O_CLOEXEC, 0644);
-                if (source[i] < 0) {
-                    step = 1;
-                    goto failed;
-                }
-                break;
+                case Stream::Kind::Pipe:
+                    source[i] = childEnd[i];
+                    break;
+                case Stream::Kind::Fd:
+                    source[i] = given[i];
+                    break;
+                case Stream::Kind::Closed:
+                    source[i] = -1;
+                    break;
+                case Stream::Kind::Path:
+                    source[i] = open(paths[i], pathFlags[i] | O_CLOEXEC, 0644);
+                    if (source[i] < 0) {
+                        step = 1;
+                        goto failed;
+                    }
+                    break;
             }
         }
         for (int i = 0; i < 3; ++i) {
@@ -259,9 +275,8 @@ Child::Child(const Options& options) {
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof failure)) {
         static const char* const steps[] = {"", "open", "dup2", "chdir", "exec"};
-        ADD_FAILURE() << "starting " << options.program << (emulated ? " under " : "")
-                      << (emulated ? program : "") << " failed at " << steps[failure[0]] << ": "
-                      << std::strerror(failure[1]);
+        ADD_FAILURE() << "starting " << options.program << (emulated ? " under " : "") << (emulated ? program : "")
+                      << " failed at " << steps[failure[0]] << ": " << std::strerror(failure[1]);
     }
     if (in_ >= 0) fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) | O_NONBLOCK);
 }
@@ -318,7 +333,9 @@ bool Child::Write(std::string_view bytes) {
     return true;
 }
 
-void Child::CloseIn() { CloseFd(in_); }
+void Child::CloseIn() {
+    CloseFd(in_);
+}
 
 bool Child::ReadUntilSize(int fd, std::string& acc, std::size_t size, Millis within) {
     Clock::time_point until = std::min(Clock::now() + within, deadline_);
@@ -416,7 +433,9 @@ Outcome RunProgram(const Options& options, std::string_view input) {
     return child.Finish();
 }
 
-Outcome RunProgram(std::string_view input) { return RunProgram(Options{}, input); }
+Outcome RunProgram(std::string_view input) {
+    return RunProgram(Options{}, input);
+}
 
 Pty::Pty() {
     master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -450,7 +469,9 @@ Pty::~Pty() {
     CloseFd(slave);
 }
 
-void Pty::CloseSlave() { CloseFd(slave); }
+void Pty::CloseSlave() {
+    CloseFd(slave);
+}
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");

@@ -31,7 +31,7 @@ struct Stream {
     Kind kind = Kind::Pipe;
     std::string path;  // Path: opened in the child with flags
     int flags = 0;
-    int fd = -1;       // Fd: a descriptor of the test process, duplicated
+    int fd = -1;  // Fd: a descriptor of the test process, duplicated
 
     static Stream MakePipe() { return {}; }
     static Stream MakeClosed() { return {Kind::Closed, {}, 0, -1}; }
@@ -55,11 +55,11 @@ struct Options {
 };
 
 struct Outcome {
-    std::string out;  // bytes read from a stdout pipe
-    std::string err;  // bytes read from a stderr pipe
+    std::string out;      // bytes read from a stdout pipe
+    std::string err;      // bytes read from a stderr pipe
     bool exited = false;  // ended by exit(); status holds the code
     int status = -1;
-    int signal = 0;       // the signal that ended it, if any
+    int signal = 0;         // the signal that ended it, if any
     bool timedOut = false;  // killed at the deadline
 };
 

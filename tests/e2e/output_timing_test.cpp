@@ -34,7 +34,6 @@ const Millis kQuiet{300};
 // program is right.
 const Millis kPatience{5000};
 
-
 // ---------------------------------------------------------------------------
 // A pseudo-terminal as standard input, output and error.  Each step waits
 // until the terminal has shown what the step expects and only then types
@@ -55,7 +54,9 @@ struct TerminalCase {
     int status;
 };
 
-void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // All hundred prompts, each answered only once it is shown, then both
 // listings, each element handed over on its own.
@@ -80,12 +81,7 @@ std::vector<TerminalCase> TerminalCases() {
          nullptr,
          nullptr,
          0},
-        {"SizeZero",
-         {{"Zadej rozmer: ", "0\n"}, {"Vektor A\r\n\r\nVektor A\r\n\r\n", "\n"}},
-         "",
-         nullptr,
-         nullptr,
-         0},
+        {"SizeZero", {{"Zadej rozmer: ", "0\n"}, {"Vektor A\r\n\r\nVektor A\r\n\r\n", "\n"}}, "", nullptr, nullptr, 0},
         {"LettersForSize", {{"Zadej rozmer: ", "abc\n"}}, "", "EInOutError", "Invalid numeric input", 1},
         {"OverflowAtSecondElement",
          {{"Zadej rozmer: ", "2\n"}, {"A[1]:=", "1\n"}, {"A[2]:=", "1E309\n"}},
@@ -118,8 +114,7 @@ TEST_P(Terminal, EachPromptArrivesBeforeItsAnswerIsRead) {
         ASSERT_EQ(Escape(shown.substr(checked, step.expect.size())), Escape(step.expect));
         checked += step.expect.size();
         if (!step.type.empty()) {
-            ASSERT_EQ(write(pty.master, step.type.data(), step.type.size()),
-                      static_cast<ssize_t>(step.type.size()));
+            ASSERT_EQ(write(pty.master, step.type.data(), step.type.size()), static_cast<ssize_t>(step.type.size()));
         }
     }
     child.ReadToEnd(pty.master, shown);

@@ -4,7 +4,9 @@
 
 namespace e2e {
 
-std::string ElementPrompt(int i) { return "A[" + std::to_string(i) + "]:="; }
+std::string ElementPrompt(int i) {
+    return "A[" + std::to_string(i) + "]:=";
+}
 
 std::string Prompts(int count) {
     std::string text = kSizePrompt;

@@ -22,17 +22,18 @@ namespace {
 using e2e::Describe;
 using e2e::EndedWith;
 using e2e::Escape;
-using e2e::Stream;
 using e2e::kSize3Input;
 using e2e::kSize3Output;
 using e2e::Prompts;
+using e2e::Stream;
 using e2e::Transcript;
 using faults::IsReport;
 
-
 // 100 elements, entered in descending order: more output than a few
 // buffers.
-std::string Size100Input() { return "100\n" + e2e::CountdownOf(100).typed + "\n"; }
+std::string Size100Input() {
+    return "100\n" + e2e::CountdownOf(100).typed + "\n";
+}
 
 // A pipe whose ends are closed on exec; the one handed to the program is
 // duplicated onto its standard descriptor there.
@@ -132,7 +133,9 @@ struct Descriptors {
     const char* message;
 };
 
-void PrintTo(const Descriptors& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Descriptors& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<Descriptors> DescriptorCases() {
     const Stream pipe = Stream::MakePipe();
@@ -204,7 +207,9 @@ struct Gone {
     std::string input;
 };
 
-void PrintTo(const Gone& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Gone& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReaderGoneBeforeTheStart : public ::testing::TestWithParam<Gone> {};
 

@@ -21,7 +21,9 @@ inline constexpr e2e::Millis kDeadline{20000};
 
 // Options for a run with the deadline and the given standard streams.
 e2e::Options WithStreams(e2e::Stream in, e2e::Stream out, e2e::Stream err);
-inline e2e::Options Pipes() { return WithStreams({}, {}, {}); }
+inline e2e::Options Pipes() {
+    return WithStreams({}, {}, {});
+}
 
 // The program's file name, as its reports name the module.
 std::string ModuleName();

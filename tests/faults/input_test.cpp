@@ -42,7 +42,9 @@ struct HugeInput {
     const char* message = nullptr;
 };
 
-void PrintTo(const HugeInput& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HugeInput& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The pieces one after the other.
 std::string Concat(std::initializer_list<std::string_view> pieces) {
@@ -156,7 +158,9 @@ struct Noise {
     std::size_t bytes;
 };
 
-void PrintTo(const Noise& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Noise& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string NoiseOf(const Noise& c) {
     std::mt19937 random(c.seed);

@@ -20,12 +20,12 @@
 
 namespace {
 
+using e2e::ElementPrompt;
 using e2e::EndedWith;
 using e2e::Escape;
-using e2e::Stream;
-using e2e::ElementPrompt;
 using e2e::Form;
 using e2e::Listing;
+using e2e::Stream;
 
 struct Step {
     std::string expect;  // what the terminal must show next
@@ -40,7 +40,9 @@ struct EofCase {
     std::string rest;  // the output after the last step
 };
 
-void PrintTo(const EofCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EofCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The size-3 dialogue with 3, 1 and 2, ended at prompt `at` (0: the size
 // prompt, 1 to 3: the element prompts, 4: the final wait).

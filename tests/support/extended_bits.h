@@ -34,7 +34,8 @@ inline ExtendedBits BitsOf(long double x) {
         double narrowed = static_cast<double>(x);
         std::uint64_t bits;
         std::memcpy(&bits, &narrowed, sizeof bits);
-        return {static_cast<std::uint16_t>(sign | 0x7FFF), (std::uint64_t{1} << 63) | ((bits & ((std::uint64_t{1} << 52) - 1)) << 11)};
+        return {static_cast<std::uint16_t>(sign | 0x7FFF),
+                (std::uint64_t{1} << 63) | ((bits & ((std::uint64_t{1} << 52) - 1)) << 11)};
     }
     if (std::isinf(x)) return {static_cast<std::uint16_t>(sign | 0x7FFF), std::uint64_t{1} << 63};
     if (x == 0) return {sign, 0};

@@ -17,8 +17,8 @@ namespace vektor::testing {
 struct FakePlatform {
     // Standard input.
     bool inputAvailable = true;
-    std::string input;                 // bytes still to deliver
-    std::size_t readChunk = 128;       // at most this many bytes per request
+    std::string input;                    // bytes still to deliver
+    std::size_t readChunk = 128;          // at most this many bytes per request
     std::deque<std::int32_t> readErrors;  // a non-zero front fails the next request with that code
     int readRequests = 0;
 

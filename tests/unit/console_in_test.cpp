@@ -38,12 +38,14 @@ struct ReadCase {
     const char* name;
     std::string input;
     std::vector<Step> steps;
-    std::string rest;     // what the steps leave unread
-    std::int32_t error;   // the code they store; 0: the pending code stays
+    std::string rest;    // what the steps leave unread
+    std::int32_t error;  // the code they store; 0: the pending code stays
 };
 
 const std::string k32Zeros(32, '0');
 
+// Laid out by hand, a few related cases to a line.
+// clang-format off
 const ReadCase kReadCases[] = {
     {"empty lines and a tab before a number", Bytes("\n\n\t12\nnext"), {{Op::Integer, 12}}, "\nnext", 0},
     {"the line end after a number is all that ReadLine takes", Bytes("\n\n\t12\nnext"),
@@ -76,6 +78,7 @@ const ReadCase kReadCases[] = {
     {"a byte above 127 in a token", Bytes("\xe9" "5\n"), {{Op::Integer}}, "\n", 106},
     {"a later valid number does not clear 106", "x 4\n", {{Op::Integer}, {Op::Integer, 4}}, "\n", 106},
 };
+// clang-format on
 
 // Each case as one request, in single bytes and in small pieces, with and
 // without a code already pending.
@@ -83,7 +86,8 @@ TEST_F(ConsoleInTest, SeparatorsTokensAndLines) {
     for (const ReadCase& c : kReadCases) {
         for (std::size_t chunk : {std::size_t{128}, std::size_t{1}, std::size_t{3}}) {
             for (std::int32_t pending : {0, 2}) {
-                SCOPED_TRACE(::testing::Message() << c.name << ", " << chunk << " bytes per request, pending " << pending);
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << ", " << chunk << " bytes per request, pending " << pending);
                 SetUp();
                 fake().input = c.input;
                 fake().readChunk = chunk;
@@ -117,7 +121,9 @@ TEST_F(ConsoleInTest, SeparatorsTokensAndLines) {
 // Once the input has ended, standard input is never asked again: not after a
 // byte 26, and not after a request that delivered nothing.
 TEST_F(ConsoleInTest, EndOfInputLatches) {
-    fake().input = Bytes("5\x1a" "7\n");
+    fake().input = Bytes(
+        "5\x1a"
+        "7\n");
     fake().readChunk = 1;
     EXPECT_EQ(console::ReadInteger(), 5);
     const int requests = fake().readRequests;

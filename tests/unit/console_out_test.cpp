@@ -43,8 +43,8 @@ TEST_F(ConsoleOutTest, StatementOf300Bytes) {
         RequestSizes atEndStatement;
         RequestSizes atFlush;
     };
-    for (const Case& c : {Case{FileType::Char, {128, 128, 44}, {128, 128, 44}},
-                          Case{FileType::Other, {128, 128}, {128, 128, 44}}}) {
+    for (const Case& c :
+         {Case{FileType::Char, {128, 128, 44}, {128, 128, 44}}, Case{FileType::Other, {128, 128}, {128, 128, 44}}}) {
         SCOPED_TRACE(c.type == FileType::Char ? "character device" : "file or pipe");
         SetUp();
         fake().outputType = c.type;
@@ -294,7 +294,8 @@ const WidthCase kWidthCases[] = {
     {"fixed, width of the listing", [] { console::WriteFixed(console::ExtendedFromDouble(1.5), 8, 2); }, "    1.50"},
     {"fixed, width below length", [] { console::WriteFixed(console::ExtendedFromDouble(-1.5), 3, 2); }, "-1.50"},
     {"fixed, width 0", [] { console::WriteFixed(console::ExtendedFromDouble(1e6), 0, 2); }, "1000000.00"},
-    {"fixed, exponent form longer than the width", [] { console::WriteFixed(console::ExtendedFromDouble(0x1p120), 8, 2); }, " 1.3E+0036"},
+    {"fixed, exponent form longer than the width",
+     [] { console::WriteFixed(console::ExtendedFromDouble(0x1p120), 8, 2); }, " 1.3E+0036"},
     {"fixed, infinity", [] { console::WriteFixed(console::kExtendedInfinity, 8, 2); }, "    +Inf"},
     {"fixed, exponent form in a wide field", [] { console::WriteFixed(console::ExtendedFromDouble(1e40), 30, 2); },
      "     1.00000000000000003E+0040"},

@@ -83,8 +83,7 @@ const RunCase kRunCases[] = {
      "Vektor A\r\n    2.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    2.00\r\n",
      0, nullptr, nullptr},
     {"a form of 8 characters", "2\n1\n12345.67\n\n",
-     "Zadej rozmer: A[1]:=A[2]:=Vektor A\r\n    1.0012345.67\r\nVektor A\r\n    1.0012345.67\r\n", 0, nullptr,
-     nullptr},
+     "Zadej rozmer: A[1]:=A[2]:=Vektor A\r\n    1.0012345.67\r\nVektor A\r\n    1.0012345.67\r\n", 0, nullptr, nullptr},
     {"size 1", "1\n-0\n\n", "Zadej rozmer: A[1]:=Vektor A\r\n   -0.00\r\nVektor A\r\n   -0.00\r\n", 0, nullptr,
      nullptr},
     {"values beyond the double range", "3\n1E6000\n1E-400\n-1E6000\n\n",
@@ -125,8 +124,8 @@ TEST_F(DialogueTest, WholeRuns) {
 // touched.
 TEST_F(DialogueTest, RequestsOfTheSize3Run) {
     const std::vector<std::string> statements = {
-        "Zadej rozmer: ", "A[1]:=",     "A[2]:=",     "A[3]:=", "Vektor A\r\n", "    3.00", "    1.00",
-        "    2.00",       "\r\n",       "Vektor A\r\n", "    1.00", "    2.00",   "    3.00", "\r\n",
+        "Zadej rozmer: ", "A[1]:=", "A[2]:=",       "A[3]:=",   "Vektor A\r\n", "    3.00", "    1.00",
+        "    2.00",       "\r\n",   "Vektor A\r\n", "    1.00", "    2.00",     "    3.00", "\r\n",
     };
     std::string all;
     for (const std::string& s : statements) all += s;
@@ -191,10 +190,10 @@ TEST_F(DialogueTest, StreamFailuresEndRun) {
     const Case cases[] = {
         {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32."},
         {"no standard output", [](testing::FakePlatform& f) { f.outputAvailable = false; }, "", "I/O error 105."},
-        {"no standard input", [](testing::FakePlatform& f) { f.inputAvailable = false; }, "Zadej rozmer: ",
-         "I/O error 104."},
-        {"the size cannot be read", [](testing::FakePlatform& f) { f.readErrors = {5}; }, "Zadej rozmer: ",
-         "File access denied."},
+        {"no standard input", [](testing::FakePlatform& f) { f.inputAvailable = false; },
+         "Zadej rozmer: ", "I/O error 104."},
+        {"the size cannot be read", [](testing::FakePlatform& f) { f.readErrors = {5}; },
+         "Zadej rozmer: ", "File access denied."},
         {"an element cannot be read",
          [](testing::FakePlatform& f) {
              f.readChunk = 2;

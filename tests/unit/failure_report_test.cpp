@@ -54,8 +54,9 @@ TEST_F(FailureReportTest, ReportOfInOutError) {
     const std::string expected = "Exception EInOutError in module vektor at 00001234.\r\nInvalid numeric input.\r\n";
     EXPECT_EQ(Format(InOutError("Invalid numeric input", 106), kAddress), expected);
     char16_t text[failure::kReportLimit];
-    EXPECT_EQ(failure::FormatFailureReport(InOutError("Invalid numeric input", 106), kAddress, text, failure::kReportLimit),
-              expected.size());
+    EXPECT_EQ(
+        failure::FormatFailureReport(InOutError("Invalid numeric input", 106), kAddress, text, failure::kReportLimit),
+        expected.size());
 }
 
 // The offset is always 8 uppercase hexadecimal digits with leading zeros:
@@ -83,9 +84,10 @@ TEST_F(FailureReportTest, ReportMessagePeriod) {
         std::string message;
         std::string line;
     };
-    for (const Case& c : {Case{"Disk full", "Disk full."}, Case{"Done.", "Done."}, Case{"a.b", "a.b."},
-                          Case{"...", "..."}, Case{".", "."}, Case{"", ""}, Case{"ends with a blank ", "ends with a blank ."},
-                          Case{". ", ". ."}, Case{full, full + "."}}) {
+    for (const Case& c :
+         {Case{"Disk full", "Disk full."}, Case{"Done.", "Done."}, Case{"a.b", "a.b."}, Case{"...", "..."},
+          Case{".", "."}, Case{"", ""}, Case{"ends with a blank ", "ends with a blank ."}, Case{". ", ". ."},
+          Case{full, full + "."}}) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(Format(InOutError(c.message.c_str(), 2), kAddress),
                   "Exception EInOutError in module vektor at 00001234.\r\n" + c.line + "\r\n");
@@ -95,8 +97,9 @@ TEST_F(FailureReportTest, ReportMessagePeriod) {
 TEST_F(FailureReportTest, ReportNamesTheClass) {
     failure::ERangeError range;
     SetMessage(range, "Size 150 exceeds the vector capacity of 100");
-    EXPECT_EQ(Format(range, kAddress),
-              "Exception ERangeError in module vektor at 00001234.\r\nSize 150 exceeds the vector capacity of 100.\r\n");
+    EXPECT_EQ(
+        Format(range, kAddress),
+        "Exception ERangeError in module vektor at 00001234.\r\nSize 150 exceeds the vector capacity of 100.\r\n");
     EXPECT_EQ(Format(*failure::FaultToFailure({failure::kFaultFloatOverflow, kAddress}), kAddress),
               "Exception EOverflow in module vektor at 00001234.\r\nFloating point overflow.\r\n");
     EXPECT_EQ(Format(failure::OutOfMemoryFailure(), kAddress),

@@ -29,6 +29,8 @@ struct IntegerCase {
     std::int32_t value;
 };
 
+// Laid out by hand, a few related cases to a line.
+// clang-format off
 const IntegerCase kIntegerCases[] = {
     {"42", true, 42}, {"+42", true, 42}, {"0042", true, 42}, {"-42", true, -42},
     {"0", true, 0}, {"-0", true, 0}, {"00", true, 0}, {"010", true, 10},
@@ -47,6 +49,7 @@ const IntegerCase kIntegerCases[] = {
     {"4294967296", false, 0}, {"99999999999", false, 0}, {"4294967295", false, 0},
     {"\xc3\xa9", false, 0}, {"1\xb2", false, 0},
 };
+// clang-format on
 
 TEST(ParseInteger, TokensOfTheNumberSyntax) {
     for (const IntegerCase& c : kIntegerCases) {
@@ -69,6 +72,8 @@ struct RealCase {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// Laid out by hand, a few related cases to a line.
+// clang-format off
 const RealCase kRealCases[] = {
     {"1.5", Outcome::Value, 1.5}, {"-2.25", Outcome::Value, -2.25}, {"3", Outcome::Value, 3},
     {"5.", Outcome::Value, 5}, {".5", Outcome::Value, 0.5},
@@ -90,6 +95,7 @@ const RealCase kRealCases[] = {
     {"1.2e4932", Outcome::Overflow, 0}, {"1e5119", Outcome::Overflow, 0}, {"-1e5000", Outcome::Overflow, 0},
     {"0.00000000001e4944", Outcome::Overflow, 0},
 };
+// clang-format on
 
 TEST(ParseReal, TokensOfTheNumberSyntax) {
     for (const RealCase& c : kRealCases) {

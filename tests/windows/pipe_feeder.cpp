@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     if (!CreatePipe(&outRead, &outWrite, &inherit, 65536)) Fail("CreatePipe");
     SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(), &errCopy, 0,
-                         TRUE, DUPLICATE_SAME_ACCESS)) {
+    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(), &errCopy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS)) {
         Fail("DuplicateHandle");
     }
 
