@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Release check, run by .ci/run:
 #
-#   1. tools/release runs twice, into two folders, each with its work folder
-#      at another path and one after the other (so at other times): the two SHA256SUMS must be the
-#      same.  Where they differ, the differing files are named and, inside
-#      them, the members that differ (with diffoscope, installed only then).
+#   1. tools/release runs twice, into two folders, one after the other and
+#      each with its work folder at another path: the two SHA256SUMS must
+#      be the same.  Where they differ, the differing files are named and,
+#      inside them, the members that differ (with diffoscope, installed
+#      only then).
 #   2. Each file is met as a user meets it:
 #      - the amd64 package: lintian without errors; dpkg -i; the installed
 #        vektor runs the size-3 transcript and its --version prints
