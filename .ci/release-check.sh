@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Release check, run by .ci/run:
 #
-#   1. tools/release runs twice, into two folders, each with its work folder
-#      at another path and minutes apart: the two SHA256SUMS must be the
-#      same.  Where they differ, the differing files are named and, inside
-#      them, the members that differ (with diffoscope, installed only then).
+#   1. tools/release runs twice, into two folders, one after the other and
+#      each with its work folder at another path: the two SHA256SUMS must
+#      be the same.  Where they differ, the differing files are named and,
+#      inside them, the members that differ (with diffoscope, installed
+#      only then).
 #   2. Each file is met as a user meets it:
 #      - the amd64 package: lintian without errors; dpkg -i; the installed
-#        vektor runs the size-3 transcript; man finds its page, which
-#        carries the version and the commit's date;
+#        vektor runs the size-3 transcript and its --version prints
+#        "vektor VERSION", the package's version without the Debian
+#        revision; man finds its page, which carries the version and the
+#        commit's date;
 #      - the zip: unpacks into one folder with vektor.exe and the three text
 #        files (CR LF); vektor.exe runs the size-3 dialogue and a malformed
 #        number under Wine as the installed Linux build does (the Windows
-#        tests' own set-up, tests/windows);
+#        tests' own set-up, tests/windows), and prints its version;
 #      - the source archive: unpacked into an empty folder, the README's
 #        command builds and starts vektor, which runs the transcript;
-#      - the arm64 package, where tools/release made one: lintian without
-#        errors, and the transcript under qemu-aarch64 where that is here.
+#      - the arm64 package: lintian without errors; its vektor runs the
+#        transcript and prints its version under qemu-aarch64-static.
 #   All file names carry the version of the source's CMakeLists.txt.
 #
 # Needs root (dpkg -i, and installing what a fresh machine lacks); the
@@ -49,7 +52,7 @@ finish() {
 # --- What tools/release and the checks need ---------------------------------
 . .ci/apt.sh
 install_missing release-check git cmake g++ make gzip tar zip groff-base dpkg-dev file binutils \
-    g++-mingw-w64-i686 lintian man-db || exit 1
+    g++-mingw-w64-i686 g++-aarch64-linux-gnu qemu-user-static lintian man-db || exit 1
 for extra in .ci/package-deps.sh .ci/windows-deps.sh; do bash "$extra" || exit 1; done
 
 # The size-3 transcript, byte for byte.
@@ -150,7 +153,7 @@ deb=$(find "$release" -name 'vektor_*_amd64.deb')
 zip=$(find "$release" -name 'vektor-*-win32.zip')
 tarball=$(find "$release" -name 'vektor-*.tar.gz')
 arm64=$(find "$release" -name 'vektor_*_arm64.deb')
-for file in deb zip tarball; do
+for file in deb zip tarball arm64; do
     [[ -n ${!file} ]] || { problem "tools/release made no $file"; finish; }
 done
 
@@ -159,14 +162,36 @@ say "versions"
 version=$(tar -xOzf "$tarball" --wildcards --no-wildcards-match-slash '*/CMakeLists.txt' |
     sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p')
 echo "  CMakeLists.txt: $version"
-for expected in "vektor_${version}-1_amd64.deb" "vektor-${version}-win32.zip" "vektor-${version}.tar.gz"; do
+for expected in "vektor_${version}-1_amd64.deb" "vektor_${version}-1_arm64.deb" \
+    "vektor-${version}-win32.zip" "vektor-${version}.tar.gz"; do
     [[ -f $release/$expected ]] || problem "no $expected among: $(cd "$release" && echo *)"
 done
-[[ -z $arm64 || $(basename "$arm64") == "vektor_${version}-1_arm64.deb" ]] ||
-    problem "the arm64 package is $(basename "$arm64"), not vektor_${version}-1_arm64.deb"
+# The packages' own version, less the Debian revision, is the source's.
+for package in "$deb" "$arm64"; do
+    package_version=$(dpkg-deb -f "$package" Version)
+    [[ ${package_version%-*} == "$version" ]] ||
+        problem "$(basename "$package") has the version $package_version, not $version-REVISION"
+done
+echo "  packages: $(dpkg-deb -f "$deb" Version)"
 export TZ=UTC
 date=$(git log -1 --format=%cd --date=format-local:%Y-%m-%d HEAD)
 echo "  last commit: $date"
+
+# version_check NAME EXPECTED COMMAND...: the command prints the line
+# "vektor EXPECTED" (a CR before its LF allowed: vektor.exe) and nothing
+# else, and ends with status 0.
+version_check() {
+    local name=$1 expected=$2 printed status
+    shift 2
+    printed=$("$@" </dev/null 2>&1)
+    status=$?
+    printed=${printed%$'\r'}
+    if [[ $printed != "vektor $expected" || $status -ne 0 ]]; then
+        problem "$name: --version printed '$printed' (status $status), not 'vektor $expected'"
+    else
+        echo "  $name: --version prints 'vektor $expected'"
+    fi
+}
 
 # --- 2. The amd64 package -----------------------------------------------------
 say "the amd64 package"
@@ -190,6 +215,9 @@ installed_before=no
 dpkg-query -W -f='${Status}' vektor 2>/dev/null | grep -q 'install ok installed' && installed_before=yes
 if dpkg -i "$deb"; then
     transcript "dpkg-installed /usr/bin/vektor" /usr/bin/vektor
+    # The installed package's version, less its Debian revision.
+    installed=$(dpkg-query -W -f='${Version}' vektor)
+    version_check "dpkg-installed /usr/bin/vektor (package $installed)" "${installed%-*}" /usr/bin/vektor --version
     page=$(man -w vektor 2>/dev/null)
     if [[ $page != /usr/share/man/man1/vektor.1.gz ]]; then
         problem "man -w vektor gives '$page', not /usr/share/man/man1/vektor.1.gz"
@@ -247,6 +275,7 @@ else
             done
             bash tests/windows/case.sh /usr/bin/vektor "$exe" abc pipe 'EInOutError: Invalid numeric input' 'abc\n' ||
                 problem "vektor.exe from the zip: the report of a malformed number not as on Linux"
+            version_check "vektor.exe from the zip under Wine" "$version" "$wine" "$exe" --version
             ;;
         77) echo "  SKIPPED: vektor.exe cannot be run under Wine on this machine (see above)" ;;
         *) problem "the Wine prefix could not be made" ;;
@@ -286,17 +315,15 @@ else
 fi
 
 # --- 2. The arm64 package ------------------------------------------------------
-if [[ -n $arm64 ]]; then
-    say "the arm64 package"
-    lintian_check "$arm64"
-    dpkg -x "$arm64" "$work/arm64" || problem "dpkg -x $arm64 failed"
-    if qemu=$(command -v qemu-aarch64-static || command -v qemu-aarch64); then
-        transcript "arm64 package's vektor under $(basename "$qemu")" "$qemu" "$work/arm64/usr/bin/vektor"
-    else
-        echo "  no qemu-aarch64 here: the arm64 vektor is not run"
-    fi
+say "the arm64 package"
+lintian_check "$arm64"
+if ! dpkg -x "$arm64" "$work/arm64"; then
+    problem "dpkg -x $arm64 failed"
+elif ! qemu=$(command -v qemu-aarch64-static); then
+    problem "qemu-aarch64-static is missing although qemu-user-static was installed"
 else
-    say "no arm64 package from tools/release (see its message above)"
+    transcript "arm64 package's vektor under qemu-aarch64-static" "$qemu" "$work/arm64/usr/bin/vektor"
+    version_check "arm64 package's vektor under qemu-aarch64-static" "$(dpkg-deb -f "$arm64" Version | sed 's/-[^-]*$//')" "$qemu" "$work/arm64/usr/bin/vektor" --version
 fi
 
 finish

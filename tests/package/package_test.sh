@@ -116,6 +116,12 @@ deb)
     entry=$(gzip -dc "$root/usr/share/doc/vektor/changelog.Debian.gz" | head -n 1)
     [ "$entry" = "vektor ($(field Version)) unstable; urgency=medium" ] \
         || fail "the changelog's newest entry '$entry' is not version $(field Version)"
+    # The packaged program names the package's version, less its Debian
+    # revision.
+    printed=$("$root/usr/bin/vektor" --version </dev/null)
+    upstream=$(field Version | sed 's/-[^-]*$//')
+    [ "$printed" = "vektor $upstream" ] \
+        || fail "the packaged vektor --version prints '$printed', not 'vektor $upstream'"
     # Depends is computed by dpkg-shlibdeps: a binary that needs shared
     # libraries must have them in Depends; a static one needs none.
     needed=$(readelf -d "$root/usr/bin/vektor" 2>/dev/null | grep -c '(NEEDED)')
@@ -126,7 +132,7 @@ deb)
     else
         note "the binary is linked statically; Depends is '${depends}'"
     fi
-    note "control fields: Package, Version, Architecture $arch, Maintainer, Section, Description"
+    note "control fields: Package, Version, Architecture $arch, Maintainer, Section, Description; --version: $printed"
     ;;
 
 lintian)
