@@ -45,15 +45,17 @@ start() {
     # program (services.exe, the desktop, device drivers) start once, here,
     # and not in the middle of a case.  Under qemu's user-mode emulator (a
     # machine without 32-bit execution) the emulator now and then dies of a
-    # signal inside Wine; then the prefix is made afresh, at most three times.
+    # signal inside Wine, and a prefix made half by a dead emulator fails
+    # later (kernel32.dll cannot be loaded); then the prefix is made afresh,
+    # at most four times.
     local t0=$SECONDS attempt status
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4; do
         "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
         timeout 600 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
         status=$?
-        if ! grep -qs '^qemu: uncaught target signal' "$log"; then break; fi
-        echo "attempt $attempt: the emulator under Wine died; the prefix is made again"
-        ((attempt < 3)) || break
+        if ((status == 0)) && ! grep -qs '^qemu: uncaught target signal' "$log"; then break; fi
+        echo "attempt $attempt: wineboot ended with status $status$(grep -qs '^qemu: uncaught target signal' "$log" && echo ', the emulator under Wine died'); the prefix is made again"
+        ((attempt < 4)) || break
         "$wineserver" -k >/dev/null 2>&1
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
