@@ -44,17 +44,18 @@ start() {
     # One server for the whole run: the processes that Wine keeps beside a
     # program (services.exe, the desktop, device drivers) start once, here,
     # and not in the middle of a case.  Under qemu's user-mode emulator (a
-    # machine without 32-bit execution) the emulator now and then dies of a
-    # signal inside Wine, and a prefix made half by a dead emulator fails
-    # later (kernel32.dll cannot be loaded); then the prefix is made afresh,
+    # machine without 32-bit execution) the emulator dies of a signal inside
+    # Wine during nearly every wineboot, mostly harmlessly: a wineboot that
+    # ends with status 0 has made a usable prefix.  One that fails (a prefix
+    # left half made: kernel32.dll cannot be loaded) or hangs is made afresh,
     # at most four times.
     local t0=$SECONDS attempt status
     for attempt in 1 2 3 4; do
         "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
-        timeout 600 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
+        timeout 300 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
         status=$?
-        if ((status == 0)) && ! grep -qs '^qemu: uncaught target signal' "$log"; then break; fi
-        echo "attempt $attempt: wineboot ended with status $status$(grep -qs '^qemu: uncaught target signal' "$log" && echo ', the emulator under Wine died'); the prefix is made again"
+        if ((status == 0)); then break; fi
+        echo "attempt $attempt: wineboot ended with status $status; the prefix is made again"
         ((attempt < 4)) || break
         "$wineserver" -k >/dev/null 2>&1
         rm -rf "$WINEPREFIX"
