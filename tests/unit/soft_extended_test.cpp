@@ -32,167 +32,53 @@ struct OperationCase {
 // Ties at the 64th bit, carries into the next binade, subnormal results and
 // the step from the largest subnormal to the smallest normal, overflow to
 // infinity, exact and rounded powers of ten, and the default NaN.
+// One case to a line.
+// clang-format off
 const OperationCase kOperationCases[] = {
-    {'+',
-     {0x3FFF, 0x8000000000000000ull},
-     {0x3FBF, 0x8000000000000000ull},
-     {0x3FFF, 0x8000000000000000ull}},  // 1 + 2^-64: a tie, to even (down)
-    {'+',
-     {0x3FFF, 0x8000000000000001ull},
-     {0x3FBF, 0x8000000000000000ull},
-     {0x3FFF, 0x8000000000000002ull}},  // (1 + 2^-63) + 2^-64: a tie, to even (up)
-    {'+',
-     {0x3FFF, 0xFFFFFFFFFFFFFFFFull},
-     {0x3FBF, 0x8000000000000000ull},
-     {0x4000, 0x8000000000000000ull}},  // (2 - 2^-63) + 2^-64: carries into the next binade
-    {'+',
-     {0x3FFF, 0x8000000000000000ull},
-     {0x3FBF, 0x8000000000000001ull},
-     {0x3FFF, 0x8000000000000001ull}},  // 1 + a little over half a unit: up
-    {'-',
-     {0x3FFF, 0x8000000000000000ull},
-     {0x3FBF, 0x8000000000000001ull},
-     {0x3FFE, 0xFFFFFFFFFFFFFFFFull}},  // 1 - (2^-64 + a bit): 1 - 2^-64
-    {'-',
-     {0x3FFF, 0x8000000000000001ull},
-     {0x3FFF, 0x8000000000000000ull},
-     {0x3FC0, 0x8000000000000000ull}},  // (1 + 2^-63) - 1: cancellation, exact
-    {'-',
-     {0x4005, 0xC90FDAA22168C235ull},
-     {0x4005, 0xC90FDAA22168C235ull},
-     {0x0000, 0x0000000000000000ull}},  // x - x: +0
-    {'+',
-     {0x8000, 0x0000000000000000ull},
-     {0x8000, 0x0000000000000000ull},
-     {0x8000, 0x0000000000000000ull}},  // -0 + -0: -0
-    {'-',
-     {0x0001, 0x8000000000000001ull},
-     {0x0001, 0x8000000000000000ull},
-     {0x0000, 0x0000000000000001ull}},  // difference of normals that is subnormal
-    {'+',
-     {0x0000, 0x7FFFFFFFFFFFFFFFull},
-     {0x0000, 0x0000000000000001ull},
-     {0x0001, 0x8000000000000000ull}},  // largest subnormal + smallest: smallest normal
-    {'+',
-     {0x7FFE, 0xFFFFFFFFFFFFFFFFull},
-     {0x7FBE, 0x8000000000000000ull},
-     {0x7FFF, 0x8000000000000000ull}},  // largest + half its unit: a tie, overflows
-    {'+',
-     {0x7FFE, 0xFFFFFFFFFFFFFFFFull},
-     {0x7FBD, 0xFFFFFFFFFFFFFFFFull},
-     {0x7FFE, 0xFFFFFFFFFFFFFFFFull}},  // largest + under half its unit: stays
-    {'+',
-     {0x7FFF, 0x8000000000000000ull},
-     {0xFFFF, 0x8000000000000000ull},
-     {0xFFFF, 0xC000000000000000ull}},  // inf + -inf: the default NaN
-    {'*',
-     {0x3FFF, 0x8000000000000001ull},
-     {0x3FFF, 0x8000000000000001ull},
-     {0x3FFF, 0x8000000000000002ull}},  // (1 + 2^-63)^2: the 2^-126 is dropped
-    {'*',
-     {0x3FFF, 0xC000000000000001ull},
-     {0x3FFF, 0xAAAAAAAAAAAAAAABull},
-     {0x4000, 0x8000000000000001ull}},  // a product that rounds up into the next binade
-    {'*',
-     {0x3FFF, 0xC000000000000000ull},
-     {0x3FFF, 0x8000000000000001ull},
-     {0x3FFF, 0xC000000000000002ull}},  // 1.5 x (1 + 2^-63): a tie, to even (up)
-    {'*',
-     {0x3FFF, 0xA000000000000000ull},
-     {0x3FFF, 0x8000000000000002ull},
-     {0x3FFF, 0xA000000000000002ull}},  // 1.25 x (1 + 2^-62): a tie, to even (down)
-    {'*',
-     {0x3FFF, 0xFFFFFFFFFFFFFFFFull},
-     {0x3FFF, 0xFFFFFFFFFFFFFFFFull},
-     {0x4000, 0xFFFFFFFFFFFFFFFEull}},  // carry into the next binade
-    {'*',
-     {0x0001, 0x8000000000000000ull},
-     {0x3FFE, 0x8000000000000000ull},
-     {0x0000, 0x4000000000000000ull}},  // smallest normal / 2: subnormal
-    {'*',
-     {0x0000, 0x7FFFFFFFFFFFFFFFull},
-     {0x3FFF, 0x8000000000000001ull},
-     {0x0001, 0x8000000000000000ull}},  // largest subnormal x (1 + 2^-63): smallest normal
-    {'*',
-     {0x0001, 0x8000000000000001ull},
-     {0x3FFE, 0x8000000000000000ull},
-     {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
-    {'*',
-     {0x0001, 0x8000000000000003ull},
-     {0x3FFE, 0x8000000000000000ull},
-     {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
-    {'*',
-     {0x0001, 0x8000000000000000ull},
-     {0x3FBF, 0x8000000000000000ull},
-     {0x0000, 0x0000000000000000ull}},  // 2^-16382 x 2^-64: a tie with zero, to zero
-    {'*',
-     {0x0001, 0x8000000000000000ull},
-     {0x3FBF, 0x8000000000000001ull},
-     {0x0000, 0x0000000000000001ull}},  // 2^-16382 x (2^-64 + a bit): the smallest subnormal
-    {'*',
-     {0x7FFE, 0xFFFFFFFFFFFFFFFFull},
-     {0x3FFF, 0x8000000000000001ull},
-     {0x7FFF, 0x8000000000000000ull}},  // largest x (1 + 2^-63): overflow
-    {'*',
-     {0x7FFE, 0x8000000000000000ull},
-     {0x4000, 0x8000000000000000ull},
-     {0x7FFF, 0x8000000000000000ull}},  // 2^16383 x 2: overflow
-    {'*',
-     {0x4059, 0xCECB8F27F4200F3Aull},
-     {0x4002, 0xA000000000000000ull},
-     {0x405D, 0x813F3978F8940984ull}},  // 10^27 x 10: 10^28 rounded
-    {'*',
-     {0x4002, 0xA000000000000000ull},
-     {0x4069, 0x9DC5ADA82B70B59Eull},
-     {0x406C, 0xC5371912364CE306ull}},  // 10 x T(32): 10^33 rounded once
-    {'*',
-     {0x0000, 0x0000000000000000ull},
-     {0xFFFF, 0x8000000000000000ull},
-     {0xFFFF, 0xC000000000000000ull}},  // 0 x -inf: the default NaN
+    {'+', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000000ull}, {0x3FFF, 0x8000000000000000ull}},  // 1 + 2^-64: a tie, to even (down)
+    {'+', {0x3FFF, 0x8000000000000001ull}, {0x3FBF, 0x8000000000000000ull}, {0x3FFF, 0x8000000000000002ull}},  // (1 + 2^-63) + 2^-64: a tie, to even (up)
+    {'+', {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FBF, 0x8000000000000000ull}, {0x4000, 0x8000000000000000ull}},  // (2 - 2^-63) + 2^-64: carries into the next binade
+    {'+', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000001ull}},  // 1 + a little over half a unit: up
+    {'-', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFE, 0xFFFFFFFFFFFFFFFFull}},  // 1 - (2^-64 + a bit): 1 - 2^-64
+    {'-', {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0x3FC0, 0x8000000000000000ull}},  // (1 + 2^-63) - 1: cancellation, exact
+    {'-', {0x4005, 0xC90FDAA22168C235ull}, {0x4005, 0xC90FDAA22168C235ull}, {0x0000, 0x0000000000000000ull}},  // x - x: +0
+    {'+', {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}},  // -0 + -0: -0
+    {'-', {0x0001, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}, {0x0000, 0x0000000000000001ull}},  // difference of normals that is subnormal
+    {'+', {0x0000, 0x7FFFFFFFFFFFFFFFull}, {0x0000, 0x0000000000000001ull}, {0x0001, 0x8000000000000000ull}},  // largest subnormal + smallest: smallest normal
+    {'+', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x7FBE, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // largest + half its unit: a tie, overflows
+    {'+', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x7FBD, 0xFFFFFFFFFFFFFFFFull}, {0x7FFE, 0xFFFFFFFFFFFFFFFFull}},  // largest + under half its unit: stays
+    {'+', {0x7FFF, 0x8000000000000000ull}, {0xFFFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // inf + -inf: the default NaN
+    {'*', {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000002ull}},  // (1 + 2^-63)^2: the 2^-126 is dropped
+    {'*', {0x3FFF, 0xC000000000000001ull}, {0x3FFF, 0xAAAAAAAAAAAAAAABull}, {0x4000, 0x8000000000000001ull}},  // a product that rounds up into the next binade
+    {'*', {0x3FFF, 0xC000000000000000ull}, {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0xC000000000000002ull}},  // 1.5 x (1 + 2^-63): a tie, to even (up)
+    {'*', {0x3FFF, 0xA000000000000000ull}, {0x3FFF, 0x8000000000000002ull}, {0x3FFF, 0xA000000000000002ull}},  // 1.25 x (1 + 2^-62): a tie, to even (down)
+    {'*', {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x4000, 0xFFFFFFFFFFFFFFFEull}},  // carry into the next binade
+    {'*', {0x0001, 0x8000000000000000ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // smallest normal / 2: subnormal
+    {'*', {0x0000, 0x7FFFFFFFFFFFFFFFull}, {0x3FFF, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}},  // largest subnormal x (1 + 2^-63): smallest normal
+    {'*', {0x0001, 0x8000000000000001ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
+    {'*', {0x0001, 0x8000000000000003ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
+    {'*', {0x0001, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // 2^-16382 x 2^-64: a tie with zero, to zero
+    {'*', {0x0001, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x0000, 0x0000000000000001ull}},  // 2^-16382 x (2^-64 + a bit): the smallest subnormal
+    {'*', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FFF, 0x8000000000000001ull}, {0x7FFF, 0x8000000000000000ull}},  // largest x (1 + 2^-63): overflow
+    {'*', {0x7FFE, 0x8000000000000000ull}, {0x4000, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // 2^16383 x 2: overflow
+    {'*', {0x4059, 0xCECB8F27F4200F3Aull}, {0x4002, 0xA000000000000000ull}, {0x405D, 0x813F3978F8940984ull}},  // 10^27 x 10: 10^28 rounded
+    {'*', {0x4002, 0xA000000000000000ull}, {0x4069, 0x9DC5ADA82B70B59Eull}, {0x406C, 0xC5371912364CE306ull}},  // 10 x T(32): 10^33 rounded once
+    {'*', {0x0000, 0x0000000000000000ull}, {0xFFFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 0 x -inf: the default NaN
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x4002, 0xA000000000000000ull}, {0x3FFB, 0xCCCCCCCCCCCCCCCDull}},  // 1 / 10
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x3FFD, 0xAAAAAAAAAAAAAAABull}},  // 1 / 3
     {'/', {0x4000, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x3FFE, 0xAAAAAAAAAAAAAAABull}},  // 2 / 3
-    {'/',
-     {0x3FFF, 0xFFFFFFFFFFFFFFFFull},
-     {0x3FFF, 0x8000000000000001ull},
-     {0x3FFF, 0xFFFFFFFFFFFFFFFDull}},  // a quotient just below 2
-    {'/',
-     {0x3FFF, 0x8000000000000000ull},
-     {0x3FFF, 0xFFFFFFFFFFFFFFFFull},
-     {0x3FFE, 0x8000000000000001ull}},  // a quotient just above 1/2
-    {'/',
-     {0x0001, 0x8000000000000001ull},
-     {0x4000, 0x8000000000000000ull},
-     {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
-    {'/',
-     {0x0001, 0x8000000000000003ull},
-     {0x4000, 0x8000000000000000ull},
-     {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
-    {'/',
-     {0x0001, 0x8000000000000000ull},
-     {0x4000, 0xC000000000000000ull},
-     {0x0000, 0x2AAAAAAAAAAAAAABull}},  // smallest normal / 3: subnormal, rounded
-    {'/',
-     {0x0000, 0x0000000000000001ull},
-     {0x4000, 0x8000000000000000ull},
-     {0x0000, 0x0000000000000000ull}},  // smallest subnormal / 2: a tie with zero
-    {'/',
-     {0x7FFE, 0xFFFFFFFFFFFFFFFFull},
-     {0x3FFE, 0x8000000000000000ull},
-     {0x7FFF, 0x8000000000000000ull}},  // largest / (1/2): overflow
-    {'/',
-     {0x3FFF, 0x8000000000000000ull},
-     {0x8000, 0x0000000000000000ull},
-     {0xFFFF, 0x8000000000000000ull}},  // 1 / -0: -inf
-    {'/',
-     {0x0000, 0x0000000000000000ull},
-     {0x0000, 0x0000000000000000ull},
-     {0xFFFF, 0xC000000000000000ull}},  // 0 / 0: the default NaN
-    {'/',
-     {0x4014, 0x9184E72A00000000ull},
-     {0x7FFF, 0x8000000000000000ull},
-     {0x0000, 0x0000000000000000ull}},  // 10^13 / inf: 0
+    {'/', {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0xFFFFFFFFFFFFFFFDull}},  // a quotient just below 2
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFE, 0x8000000000000001ull}},  // a quotient just above 1/2
+    {'/', {0x0001, 0x8000000000000001ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
+    {'/', {0x0001, 0x8000000000000003ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
+    {'/', {0x0001, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x0000, 0x2AAAAAAAAAAAAAABull}},  // smallest normal / 3: subnormal, rounded
+    {'/', {0x0000, 0x0000000000000001ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // smallest subnormal / 2: a tie with zero
+    {'/', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FFE, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // largest / (1/2): overflow
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0xFFFF, 0x8000000000000000ull}},  // 1 / -0: -inf
+    {'/', {0x0000, 0x0000000000000000ull}, {0x0000, 0x0000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 0 / 0: the default NaN
+    {'/', {0x4014, 0x9184E72A00000000ull}, {0x7FFF, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // 10^13 / inf: 0
 };
+// clang-format on
 
 template <typename T>
 T Apply(char op, T a, T b) {
@@ -226,6 +112,8 @@ struct DoubleCase {
 };
 
 // The store to double at its ties, its overflow border and its subnormals.
+// One case to a line.
+// clang-format off
 const DoubleCase kDoubleCases[] = {
     {{0x3FFF, 0x8000000000000400ull}, 0x3FF0000000000000ull},  // 1 + 2^-53: a tie, to even (down)
     {{0x3FFF, 0x8000000000000C00ull}, 0x3FF0000000000002ull},  // 1 + 3 x 2^-53: a tie, to even (up)
@@ -235,8 +123,7 @@ const DoubleCase kDoubleCases[] = {
     {{0x43FE, 0xFFFFFFFFFFFFFBFFull}, 0x7FEFFFFFFFFFFFFFull},  // the largest double and under half a unit
     {{0x43FE, 0xFFFFFFFFFFFFFC00ull}, 0x7FF0000000000000ull},  // the largest double and half a unit: overflows
     {{0x43FF, 0x8000000000000000ull}, 0x7FF0000000000000ull},  // 2^1024: overflows
-    {{0x3C00, 0xFFFFFFFFFFFFFC00ull},
-     0x0010000000000000ull},  // 2^-1022 - 2^-1075: a tie between the largest subnormal and the smallest normal
+    {{0x3C00, 0xFFFFFFFFFFFFFC00ull}, 0x0010000000000000ull},  // 2^-1022 - 2^-1075: a tie between the largest subnormal and the smallest normal
     {{0x3C00, 0xFFFFFFFFFFFFF7FFull}, 0x000FFFFFFFFFFFFFull},  // just below: the largest subnormal
     {{0x3BCC, 0x8000000000000000ull}, 0x0000000000000000ull},  // 2^-1075: a tie with zero, to zero
     {{0x3BCC, 0x8000000000000001ull}, 0x0000000000000001ull},  // just over 2^-1075: the smallest subnormal
@@ -246,6 +133,7 @@ const DoubleCase kDoubleCases[] = {
     {{0x8001, 0x8000000000000000ull}, 0x8000000000000000ull},  // -2^-16382: -0
     {{0x7FFE, 0xFFFFFFFFFFFFFFFFull}, 0x7FF0000000000000ull},  // the largest extended: overflows
 };
+// clang-format on
 
 TEST(SoftExtended, StoreToDouble) {
     constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
