@@ -31,35 +31,6 @@
 
 namespace vektor::console {
 
-#if VEKTOR_HAVE_X87_EXTENDED
-// significand × 2^exponent for a result in the normal range, exactly.
-constexpr long double MakeX87Extended(std::uint64_t significand, std::int32_t exponent) {
-    long double power = 1;
-    long double factor = exponent < 0 ? 0.5L : 2.0L;
-    auto n = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
-    for (;;) {  // by squaring, never past the power needed
-        if ((n & 1) != 0) power *= factor;
-        n >>= 1;
-        if (n == 0) break;
-        factor *= factor;
-    }
-    return static_cast<long double>(significand) * power;
-}
-
-inline bool IsNan(long double x) {
-    return std::isnan(x);
-}
-inline bool IsInf(long double x) {
-    return std::isinf(x);
-}
-inline bool SignBit(long double x) {
-    return std::signbit(x);
-}
-inline long double Abs(long double x) {
-    return std::fabs(x);
-}
-#endif
-
 #if defined(VEKTOR_EXTENDED_SOFTWARE)
 using Extended = SoftExtended;
 
@@ -86,12 +57,34 @@ inline std::uint64_t IntegerValue(Extended x) {
 #elif VEKTOR_HAVE_X87_EXTENDED
 using Extended = long double;
 
+// significand × 2^exponent for a result in the normal range, exactly.
 constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
-    return MakeX87Extended(significand, exponent);
+    Extended power = 1;
+    Extended factor = exponent < 0 ? 0.5L : 2.0L;
+    auto n = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    for (;;) {  // by squaring, never past the power needed
+        if ((n & 1) != 0) power *= factor;
+        n >>= 1;
+        if (n == 0) break;
+        factor *= factor;
+    }
+    return static_cast<Extended>(significand) * power;
 }
 inline constexpr Extended kExtendedZero = 0.0L;
 inline constexpr Extended kExtendedInfinity = std::numeric_limits<long double>::infinity();
 
+inline bool IsNan(Extended x) {
+    return std::isnan(x);
+}
+inline bool IsInf(Extended x) {
+    return std::isinf(x);
+}
+inline bool SignBit(Extended x) {
+    return std::signbit(x);
+}
+inline Extended Abs(Extended x) {
+    return std::fabs(x);
+}
 inline Extended ExtendedFromInteger(std::uint64_t u) {
     return static_cast<Extended>(u);
 }

@@ -105,8 +105,9 @@ constexpr auto kDigitPairs = [] {
 }();
 
 // The count lowest decimal digits of value, with leading zeros, ending just
-// before end, two at a time; returns value without them.
-std::uint32_t PutDigitsBefore(char* end, std::uint32_t value, std::int32_t count) {
+// before end, two at a time from a table of pairs; returns value without
+// them.
+std::uint32_t PutDigitPairsBefore(char* end, std::uint32_t value, std::int32_t count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
         std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
@@ -128,7 +129,7 @@ char* PutDigits(char* p, std::uint64_t value, std::int32_t count) {
         *--q = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    PutDigitsBefore(q, static_cast<std::uint32_t>(value), count);
+    PutDigitPairsBefore(q, static_cast<std::uint32_t>(value), count);
     return end;
 }
 
@@ -163,10 +164,10 @@ std::size_t FormatFixedForm(bool negative, Extended s, std::int32_t k, std::int3
         auto rest = static_cast<std::uint32_t>(digits.value);
         char* point = p + integerDigits;
         if (decimals > 0) {
-            rest = PutDigitsBefore(point + 1 + decimals, rest, decimals);
+            rest = PutDigitPairsBefore(point + 1 + decimals, rest, decimals);
             *point = '.';
         }
-        PutDigitsBefore(point, rest, integerDigits);
+        PutDigitPairsBefore(point, rest, integerDigits);
         return static_cast<std::size_t>(point + (decimals > 0 ? decimals + 1 : 0) - text);
     }
     p = PutDigits(p, digits.value / scale, integerOfValue);

@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "console/uint128.h"
+#include "platform/compiler.h"
 
 namespace vektor::console {
 namespace {
@@ -109,6 +110,11 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     return Quiet(aNan ? a : b);
 }
 
+// The result of an operation with an operand that is no number.
+SoftExtended NanResult(SoftExtended x, SoftExtended y) {
+    return IsNan(x) || IsNan(y) ? PropagateNan(x, y) : kIndefinite;
+}
+
 // |a| + |b| or |a| − |b| for finite a and b with |a| >= |b|, the result
 // taking a's sign.
 SoftExtended AddMagnitudes(const Parts& a, const Parts& b, bool subtract) {
@@ -143,25 +149,17 @@ SoftExtended AddMagnitudes(const Parts& a, const Parts& b, bool subtract) {
     return RoundAndPack(a.negative, exponent, sum);
 }
 
-// a + b with two normal operands, or else with its special cases.
-SoftExtended AddOther(SoftExtended x, SoftExtended y);
-
-inline SoftExtended Add(SoftExtended x, SoftExtended y) {
-    if (!BothNormal(x, y)) [[unlikely]] {
-        return AddOther(x, y);
-    }
-    Parts a = NormalParts(x), b = NormalParts(y);
+// a + b for finite, non-zero a and b.
+inline SoftExtended AddFinite(const Parts& a, const Parts& b) {
     bool aLarger = a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
     bool subtract = a.negative != b.negative;
     return aLarger ? AddMagnitudes(a, b, subtract) : AddMagnitudes(b, a, subtract);
 }
 
-[[gnu::noinline]] SoftExtended AddOther(SoftExtended x, SoftExtended y) {
+// a + b with an operand that is not normal.
+VEKTOR_NOINLINE SoftExtended AddOther(SoftExtended x, SoftExtended y) {
     Parts a = Unpack(x), b = Unpack(y);
-    if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
-        if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
-        return kIndefinite;
-    }
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) return NanResult(x, y);
     if (a.kind == Kind::Infinite || b.kind == Kind::Infinite) {
         if (a.kind == Kind::Infinite && b.kind == Kind::Infinite && a.negative != b.negative) return kIndefinite;
         return a.kind == Kind::Infinite ? x : y;
@@ -171,9 +169,14 @@ inline SoftExtended Add(SoftExtended x, SoftExtended y) {
         return a.kind == Kind::Zero ? Zero(a.negative && b.negative) : x;
     }
     if (a.kind == Kind::Zero) return y;
-    bool aLarger = a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
-    bool subtract = a.negative != b.negative;
-    return aLarger ? AddMagnitudes(a, b, subtract) : AddMagnitudes(b, a, subtract);
+    return AddFinite(a, b);
+}
+
+inline SoftExtended Add(SoftExtended x, SoftExtended y) {
+    if (!BothNormal(x, y)) [[unlikely]] {
+        return AddOther(x, y);
+    }
+    return AddFinite(NormalParts(x), NormalParts(y));
 }
 
 }  // namespace
@@ -183,8 +186,8 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    // Negating a NaN would change the NaN that comes out; there is none here.
-    return IsNan(b) ? Add(a, b) : Add(a, -b);
+    // A NaN b is passed on as it is, sign included.
+    return Add(a, IsNan(b) ? b : -b);
 }
 
 namespace {
@@ -202,13 +205,10 @@ inline SoftExtended RoundProduct(bool negative, std::int32_t exponent, std::uint
 }
 
 // a × b with an operand that is not normal.
-[[gnu::noinline]] SoftExtended MultiplyOther(SoftExtended x, SoftExtended y) {
+VEKTOR_NOINLINE SoftExtended MultiplyOther(SoftExtended x, SoftExtended y) {
     Parts a = Unpack(x), b = Unpack(y);
     bool negative = a.negative != b.negative;
-    if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
-        if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
-        return kIndefinite;
-    }
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) return NanResult(x, y);
     if (a.kind == Kind::Infinite || b.kind == Kind::Infinite) {
         if (a.kind == Kind::Zero || b.kind == Kind::Zero) return kIndefinite;  // 0 × infinity
         return Infinity(negative);
@@ -232,10 +232,7 @@ SoftExtended operator*(SoftExtended x, SoftExtended y) {
 SoftExtended operator/(SoftExtended x, SoftExtended y) {
     Parts a = Unpack(x), b = Unpack(y);
     bool negative = a.negative != b.negative;
-    if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
-        if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
-        return kIndefinite;
-    }
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) return NanResult(x, y);
     if (a.kind == Kind::Infinite) return b.kind == Kind::Infinite ? kIndefinite : Infinity(negative);
     if (b.kind == Kind::Infinite) return Zero(negative);
     if (b.kind == Kind::Zero) return a.kind == Kind::Zero ? kIndefinite : Infinity(negative);
