@@ -110,9 +110,19 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     return Quiet(aNan ? a : b);
 }
 
-// The result of an operation with an operand that is no number.
+// A NaN as the processor has it: exponent all ones, the integer bit set and
+// a fraction that is not zero.
+bool IsSupportedNan(SoftExtended x) {
+    return (x.signAndExponent & kSoftExponentMask) == kMaxBiased && (x.significand & kSoftIntegerBit) != 0 &&
+           x.significand != kSoftIntegerBit;
+}
+
+// The result of an operation with an operand that is no number: the NaN
+// operand passed on, or for an encoding the processor does not support (an
+// invalid operand) the default NaN.
 SoftExtended NanResult(SoftExtended x, SoftExtended y) {
-    return IsNan(x) || IsNan(y) ? PropagateNan(x, y) : kIndefinite;
+    bool unsupported = (IsNan(x) && !IsSupportedNan(x)) || (IsNan(y) && !IsSupportedNan(y));
+    return unsupported ? kIndefinite : PropagateNan(x, y);
 }
 
 // |a| + |b| or |a| − |b| for finite a and b with |a| >= |b|, the result

@@ -77,6 +77,10 @@ const OperationCase kOperationCases[] = {
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0xFFFF, 0x8000000000000000ull}},  // 1 / -0: -inf
     {'/', {0x0000, 0x0000000000000000ull}, {0x0000, 0x0000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 0 / 0: the default NaN
     {'/', {0x4014, 0x9184E72A00000000ull}, {0x7FFF, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // 10^13 / inf: 0
+    {'+', {0x4000, 0x4000000000000000ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // an unnormal + 1: invalid, the default NaN
+    {'*', {0x4000, 0x4000000000000000ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // an unnormal x 1: the default NaN
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x4000, 0x4000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 1 / an unnormal: the default NaN
+    {'+', {0x7FFF, 0x4000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // a pseudo-NaN + 1: the default NaN
 };
 // clang-format on
 
