@@ -29,7 +29,7 @@ arches=${CROSS_ARCHES:-aarch64 s390x}
 jobs=${JOBS:-2}
 started=$SECONDS
 
-say() { printf '\n== cross: %s (%ds)\n' "$*" $((SECONDS - started)); }
+ci_name=cross
 fail() {
     printf '\n== cross: FAILED: %s\n' "$*" >&2
     exit 1
