@@ -163,11 +163,7 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vektor::failure::InitFloatingPoint();
-    vektor::failure::SetUpFailureLayer();
-    return 0;
-}
+FUZZ_START_UP_FAILURES()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint8_t input[18] = {};

@@ -6,6 +6,7 @@
 
 #include "console/console_out.h"
 #include "console_fixture.h"
+#include "report_check.h"
 
 namespace vektor::testing {
 namespace {
@@ -26,27 +27,23 @@ void WriteThenFault() {
 TEST_F(FaultTest, FaultsBecomeTheirFailures) {
     struct Case {
         std::uint32_t code;
-        const char* report;  // after the first line's "Exception "
+        const char* cls;
+        const char* message;
     };
     const Case cases[] = {
-        {0xC0000091, "EOverflow|Floating point overflow."},
-        {0xC0000090, "EInvalidOp|Invalid floating point operation."},
-        {0xC000008E, "EZeroDivide|Floating point division by zero."},
-        {0xC0000005, "EExternal|External exception C0000005."},
+        {0xC0000091, "EOverflow", "Floating point overflow"},
+        {0xC0000090, "EInvalidOp", "Invalid floating point operation"},
+        {0xC000008E, "EZeroDivide", "Floating point division by zero"},
+        {0xC0000005, "EExternal", "External exception C0000005"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.report);
+        SCOPED_TRACE(c.cls);
         SetUp();
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         faultCode = c.code;
         EXPECT_EQ(RunToExit(WriteThenFault), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");  // written out before the report
-        std::string report = fake().Error();
-        std::string expected(c.report);
-        std::string cls = expected.substr(0, expected.find('|'));
-        std::string message = expected.substr(expected.find('|') + 1);
-        EXPECT_EQ(report.rfind("Exception " + cls + " in module vektor at ", 0), 0u) << report;
-        EXPECT_NE(report.find(".\r\n" + message + "\r\n\r\n"), std::string::npos) << report;
+        EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
     }
 }
 
