@@ -229,6 +229,48 @@ TEST_F(DialogueTest, FailedWriteOutAtNormalEnd) {
     ExpectReport("EInOutError", "File access denied");
 }
 
+// A write that fails in the middle of a listing ends the run at that
+// element's statement: nothing more is written, and the report gives the
+// place of the element's check, the same for every element and another than
+// that of the heading or of the line end after the elements.
+TEST_F(DialogueTest, WriteFailsInTheMiddleOfAListing) {
+    // On a console every statement is one request: the size prompt, three
+    // element prompts, then the listing's heading (4), its elements (5 to 7)
+    // and its line end (8).
+    struct Case {
+        const char* name;
+        std::size_t failing;  // the output request that fails
+    };
+    const Case cases[] = {
+        {"heading", 4}, {"first element", 5}, {"second element", 6}, {"third element", 7}, {"line end", 8},
+    };
+    std::vector<std::string> offsets;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake().outputType = FileType::Char;
+        fake().input = "3\n3\n1\n2\n\n";
+        fake().writeErrors.assign(c.failing, 0);
+        fake().writeErrors.push_back(32);
+        EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+        std::vector<bool> outputOk;
+        for (const testing::FakePlatform::WriteRequest& request : fake().writeLog) {
+            if (request.stream == StdStream::Output) outputOk.push_back(request.ok);
+        }
+        std::vector<bool> expected(c.failing + 1, true);
+        expected.back() = false;
+        EXPECT_EQ(outputOk, expected) << "the failed request is the last one";
+        std::string offset;
+        EXPECT_TRUE(testing::IsReport(fake().Error(), "EInOutError", "vektor", "I/O error 32", &offset));
+        offsets.push_back(offset);
+    }
+    ASSERT_EQ(offsets.size(), 5u);
+    EXPECT_NE(offsets[0], offsets[1]) << "heading and element";
+    EXPECT_EQ(offsets[1], offsets[2]) << "every element at the same statement";
+    EXPECT_EQ(offsets[2], offsets[3]) << "every element at the same statement";
+    EXPECT_NE(offsets[3], offsets[4]) << "element and line end";
+}
+
 // How far each read statement reads: through the end of its line even when
 // its number is malformed, but not past a value that overflows at its store;
 // the final wait takes one more line.  The input arrives a byte at a time, so

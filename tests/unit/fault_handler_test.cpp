@@ -1,7 +1,8 @@
-// Processor faults that reach the top are reported like the program's own
-// failures.
+// Failures that are not the program's own but reach the top all the same, a
+// processor fault or exhausted memory, are reported like the program's own.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "console/console_out.h"
@@ -44,6 +45,41 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
         EXPECT_EQ(RunToExit(WriteThenFault), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");  // written out before the report
         EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
+    }
+}
+
+// Memory exhaustion that reaches the top is reported with the failure made
+// for it at start-up, after what the console output still buffers.
+void WriteThenRunOutOfMemory() {
+    console::WriteText(u"A[1]:=");
+    console::EndStatement();
+    console::CheckIo();
+    throw std::bad_alloc();
+}
+
+void WriteThenAskForTooLongAnArray() {
+    console::WriteText(u"A[1]:=");
+    console::EndStatement();
+    console::CheckIo();
+    throw std::bad_array_new_length();
+}
+
+TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
+    struct Case {
+        const char* name;
+        void (*dialogue)();
+    };
+    const Case cases[] = {
+        {"bad_alloc", WriteThenRunOutOfMemory},
+        {"bad_array_new_length", WriteThenAskForTooLongAnArray},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
+        EXPECT_EQ(RunToExit(c.dialogue), 1);
+        EXPECT_EQ(fake().Output(), "A[1]:=");
+        EXPECT_TRUE(IsReport(fake().Error(), "EOutOfMemory", "vektor", "Out of memory"));
     }
 }
 
