@@ -2,11 +2,13 @@
 // processor fault or exhausted memory, are reported like the program's own.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <new>
 #include <string>
 
 #include "console/console_out.h"
 #include "console_fixture.h"
+#include "failure/run.h"
 #include "report_check.h"
 
 namespace vektor::testing {
@@ -23,6 +25,23 @@ void WriteThenFault() {
     console::CheckIo();
     ASSERT_NE(Fake().faultHandler, nullptr);
     Fake().faultHandler(faultCode, reinterpret_cast<const void*>(&WriteThenFault));
+}
+
+// A fault ends the process where it is caught, inside the dialogue: the
+// stand-in's exit jumps back here and gives the status.  The handler has
+// closed its catch blocks before the exit sequence, and the frames the jump
+// leaves hold nothing to destroy.
+std::jmp_buf faultExit;
+
+int RunToFaultExit(void (*dialogue)()) {
+    Fake().exitJump = &faultExit;
+    if (setjmp(faultExit) == 0) {
+        failure::RunProgram(dialogue);
+        ADD_FAILURE() << "the run went on after the fault";
+    }
+    Fake().exitJump = nullptr;
+    failure::SetUpFailureLayer();
+    return Fake().exitStatus;
 }
 
 TEST_F(FaultTest, FaultsBecomeTheirFailures) {
@@ -42,7 +61,7 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
         SetUp();
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         faultCode = c.code;
-        EXPECT_EQ(RunToExit(WriteThenFault), 1);
+        EXPECT_EQ(RunToFaultExit(WriteThenFault), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");  // written out before the report
         EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
     }
