@@ -11,15 +11,23 @@
 namespace vektor {
 namespace {
 
-// What WriteFixed hands to standard output, from a fresh stream each time.
+// What WriteFixed hands to standard output: into a stream not yet open, and
+// after a prompt into an open one with room, where blanks and text go into
+// the buffer together.  Both must give the same field.
 class WriteFixed : public testing::ConsoleTest {
 protected:
     std::string Written(console::Extended value, std::int32_t width, std::int32_t decimals) {
         SetUp();
         console::WriteFixed(value, width, decimals);
         console::FlushConsoleOut();
+        const std::string fresh = fake().Output();
+        SetUp();
+        console::WriteText(u"A[1]:=");
+        console::WriteFixed(value, width, decimals);
+        console::FlushConsoleOut();
+        EXPECT_EQ(fake().Output(), "A[1]:=" + fresh) << "after a prompt";
         EXPECT_EQ(console::IoError, 0);
-        return fake().Output();
+        return fresh;
     }
 };
 
