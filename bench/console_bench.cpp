@@ -147,8 +147,8 @@ std::vector<double> ExponentValues() {
 const std::vector<double> kListedValues = ListedValues();
 const std::vector<double> kExponentValues = ExponentValues();
 
-// FormatFixed leaves the padding to its caller; it is added here so that
-// both sides produce the same right-aligned text.
+// FormatFixedOrExponent leaves the padding to its caller; it is added here so
+// that both sides produce the same right-aligned text.
 std::size_t RightAlign(char* text, std::size_t length, std::size_t width) {
     if (length >= width) return length;
     std::size_t pad = width - length;
@@ -157,11 +157,12 @@ std::size_t RightAlign(char* text, std::size_t length, std::size_t width) {
     return width;
 }
 
-void BM_FormatFixed_8_2(benchmark::State& state) {
+void BM_FormatFixedOrExponent_8_2(benchmark::State& state) {
     char text[vektor::console::kFixedTextCapacity];
     for (auto _ : state) {
         for (double value : kListedValues) {
-            std::size_t length = vektor::console::FormatFixed(vektor::console::ExtendedFromDouble(value), 8, 2, text);
+            std::size_t length =
+                vektor::console::FormatFixedOrExponent(vektor::console::ExtendedFromDouble(value), 8, 2, text);
             length = RightAlign(text, length, 8);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(text);
@@ -182,11 +183,12 @@ void BM_snprintf_8_2Lf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kListedValues.size()));
 }
 
-void BM_FormatFixed_exponent(benchmark::State& state) {
+void BM_FormatFixedOrExponent_exponent(benchmark::State& state) {
     char text[vektor::console::kFixedTextCapacity];
     for (auto _ : state) {
         for (double value : kExponentValues) {
-            std::size_t length = vektor::console::FormatFixed(vektor::console::ExtendedFromDouble(value), 8, -1, text);
+            std::size_t length =
+                vektor::console::FormatFixedOrExponent(vektor::console::ExtendedFromDouble(value), 8, -1, text);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(text);
         }
@@ -206,9 +208,9 @@ void BM_snprintf_2Le(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kExponentValues.size()));
 }
 
-BENCHMARK(BM_FormatFixed_8_2);
+BENCHMARK(BM_FormatFixedOrExponent_8_2);
 BENCHMARK(BM_snprintf_8_2Lf);
-BENCHMARK(BM_FormatFixed_exponent);
+BENCHMARK(BM_FormatFixedOrExponent_exponent);
 BENCHMARK(BM_snprintf_2Le);
 
 // --- Integers -----------------------------------------------------------------

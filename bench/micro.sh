@@ -2,8 +2,8 @@
 # Runs the microbenchmarks with interleaved repetitions and prints, from the
 # medians of CPU time, how many times faster each vektor routine is than the
 # library routine it is compared with, against the targets of the
-# performance work (ParseReal >= 3 x strtold on the mix, FormatFixed >= 3 x
-# snprintf("%8.2Lf")).
+# performance work (ParseReal >= 3 x strtold on the mix,
+# FormatFixedOrExponent >= 3 x snprintf("%8.2Lf")).
 #
 # Usage: bench/micro.sh [path/to/console_bench] [extra benchmark flags]
 # Environment: REPETITIONS (default 10), MIN_TIME (seconds per run, 0.2).
@@ -50,8 +50,8 @@ row BM_ParseReal/mix BM_from_chars_double/mix
 for set in short digits19 digits64 exponents; do
     row "BM_ParseReal/$set" "BM_strtold/$set"
 done
-row BM_FormatFixed_8_2 BM_snprintf_8_2Lf 3
-row BM_FormatFixed_exponent BM_snprintf_2Le
+row BM_FormatFixedOrExponent_8_2 BM_snprintf_8_2Lf 3
+row BM_FormatFixedOrExponent_exponent BM_snprintf_2Le
 row BM_ParseInteger BM_strtol
 row BM_ReadInteger_buffered BM_strtol_buffered
 row BM_ReadReal_buffered BM_strtold_buffered

@@ -142,11 +142,7 @@ long double Correctly(const unsigned char* s, std::size_t n) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vektor::failure::InitFloatingPoint();
-    vektor::failure::SetUpFailureLayer();
-    return 0;
-}
+FUZZ_START_UP_FAILURES()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Extended v = -1;

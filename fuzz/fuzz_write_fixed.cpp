@@ -1,4 +1,5 @@
-// FormatFixed and WriteFixed on any 80-bit pattern, width and decimals.
+// FormatFixedOrExponent and WriteFixed on any 80-bit pattern, width and
+// decimals.
 //
 // Input: 10 bytes of the extended value (little-endian, as in memory), then
 // the width and the decimals as 32-bit little-endian integers; missing bytes
@@ -87,7 +88,7 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
     // A buffer of exactly the promised capacity on the heap, so that a text
     // one byte too long is an overflow that AddressSanitizer reports.
     auto buffer = std::make_unique<char[]>(console::kFixedTextCapacity);
-    std::size_t length = console::FormatFixed(x, width, decimals, buffer.get());
+    std::size_t length = console::FormatFixedOrExponent(x, width, decimals, buffer.get());
     FUZZ_CHECK(length > 0 && length <= console::kFixedTextCapacity, "text of %zu bytes", length);
     const std::string text(buffer.get(), length);
     const char* shown = text.c_str();
@@ -163,11 +164,7 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vektor::failure::InitFloatingPoint();
-    vektor::failure::SetUpFailureLayer();
-    return 0;
-}
+FUZZ_START_UP_FAILURES()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint8_t input[18] = {};

@@ -192,7 +192,7 @@ void WriteFixed(Extended value, std::int32_t width, std::int32_t decimals) {
     // Room in front of the text for the blanks of one piece.
     char field[kBlankPiece + kFixedTextCapacity];
     char* text = field + kBlankPiece;
-    std::size_t length = FormatFixed(value, width, decimals, text);
+    std::size_t length = FormatFixedOrExponent(value, width, decimals, text);
     std::int64_t blanks = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(length);
     if (blanks <= 0) {
         HandOver(text, length);

@@ -208,7 +208,7 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
 
 }  // namespace
 
-std::size_t FormatFixed(Extended value, std::int32_t width, std::int32_t decimals, char* text) {
+std::size_t FormatFixedOrExponent(Extended value, std::int32_t width, std::int32_t decimals, char* text) {
     // An encoding the processor does not support compares unordered, like a
     // NaN, and is written as one.
     if (IsNan(value)) return Copy("Nan", text);

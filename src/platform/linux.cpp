@@ -128,7 +128,9 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
         if (b < 0x80) {
             c = b;
         } else {
-            std::size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+            // Leads C2-DF, E0-EF and F0-F4 start sequences; 80-C1 and F5-FF
+            // start none.
+            std::size_t need = b >= 0xF0 ? (b <= 0xF4 ? 4 : 0) : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
             char32_t v = need == 4 ? b & 0x07 : need == 3 ? b & 0x0F : b & 0x1F;
             bool ok = need != 0 && i + need <= length;
             for (std::size_t k = 1; ok && k < need; ++k) {

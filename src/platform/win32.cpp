@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/compiler.h"
 
 namespace vektor::platform {
@@ -38,15 +40,48 @@ DWORD StdHandleId(StdStream stream) {
     return STD_ERROR_HANDLE;
 }
 
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // WideCharToMultiByte with no flags and no chosen default character, so that
 // a character the code page lacks takes the system's default mapping.
+int ConvertUnits(UINT codePage, const char16_t* text, int units, char* out, int room) {
+    return ::WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(text), units, out, room, nullptr, nullptr);
+}
+
+// The system stores nothing when the whole text does not fit: the
+// characters (a surrogate pair is one) are then converted one at a time,
+// up to the first whose bytes do not fit.  The ANSI and OEM code pages map
+// each character on its own, so the bytes are those of the whole text.
+VEKTOR_NOINLINE std::size_t ConvertWhatFits(UINT codePage, const char16_t* text, std::size_t length, char* out,
+                                            std::size_t capacity) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length;) {
+        int units = IsHighSurrogate(text[i]) && i + 1 < length && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        char bytes[16];
+        int size = ConvertUnits(codePage, text + i, units, bytes, sizeof bytes);
+        if (size <= 0 || static_cast<std::size_t>(size) > capacity - n) break;
+        std::memcpy(out + n, bytes, static_cast<std::size_t>(size));
+        n += static_cast<std::size_t>(size);
+        i += static_cast<std::size_t>(units);
+    }
+    return n;
+}
+
 std::size_t Convert(UINT codePage, const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
     if (length == 0 || capacity == 0) return 0;
     constexpr std::size_t kLimit = 0x7FFFFFFF;
     int units = static_cast<int>(length < kLimit ? length : kLimit);
     int room = static_cast<int>(capacity < kLimit ? capacity : kLimit);
-    int n = ::WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(text), units, out, room, nullptr, nullptr);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+    int n = ConvertUnits(codePage, text, units, out, room);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
+    return ConvertWhatFits(codePage, text, static_cast<std::size_t>(units), out, capacity);
 }
 
 // Copies the file name after the last backslash of a module path.

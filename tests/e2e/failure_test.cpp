@@ -319,12 +319,24 @@ TEST(OutputFile, SharedWithStandardErrorPromptComesBeforeReport) {
 // ---------------------------------------------------------------------------
 // The module name is the executable file's own name.
 
+// U+FFFD in UTF-8.
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+std::string Repeat(const std::string& text, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += text;
+    return s;
+}
+
 TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
     e2e::TempDir dir;
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("bin"));
     fs::create_directories(dir.File("elsewhere"));
-    for (const char* name : {"sortit", "my sorter", "t\xC5\x99\xC3\xAD di\xC4\x8D"}) {
+    const char* const names[] = {"sortit",         "my sorter",   "t\xC5\x99\xC3\xAD di\xC4\x8D",
+                                 "f5\xF5\x80\x80", "ff\xFF",      "c0\xC0\xAF",
+                                 "ed\xED\xA0\x80", "cut\xE2\x82", "f4\xF4\x90\x80\x80"};
+    for (const char* name : names) {
         std::string copy = dir.File("bin/") + name;
         fs::copy_file(e2e::ProgramPath(), copy);
         fs::permissions(copy, fs::perms::owner_all);
@@ -345,6 +357,14 @@ TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
         {"name with a blank", "../bin/my sorter", "", "my sorter"},
         // UTF-8 file names come out as they are spelt.
         {"name with letters beyond ASCII", "../bin/t\xC5\x99\xC3\xAD di\xC4\x8D", "", "t\xC5\x99\xC3\xAD di\xC4\x8D"},
+        // A byte that starts no valid sequence is U+FFFD, and so is each byte
+        // after it that cannot start one either.
+        {"lead byte above F4", "../bin/f5\xF5\x80\x80", "", "f5" + Repeat(kReplacement, 3)},
+        {"byte FF", "../bin/ff\xFF", "", "ff" + kReplacement},
+        {"overlong sequence", "../bin/c0\xC0\xAF", "", "c0" + Repeat(kReplacement, 2)},
+        {"encoded surrogate", "../bin/ed\xED\xA0\x80", "", "ed" + Repeat(kReplacement, 3)},
+        {"sequence cut short", "../bin/cut\xE2\x82", "", "cut" + Repeat(kReplacement, 2)},
+        {"beyond U+10FFFF", "../bin/f4\xF4\x90\x80\x80", "", "f4" + Repeat(kReplacement, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -102,39 +102,6 @@ const std::string& ProgramPath() {
     return path;
 }
 
-std::string Escape(std::string_view bytes) {
-    std::string shown;
-    for (char byte : bytes) {
-        auto c = static_cast<unsigned char>(byte);
-        switch (c) {
-            case '\r':
-                shown += "\\r";
-                break;
-            case '\n':
-                shown += "\\n";
-                break;
-            case '\t':
-                shown += "\\t";
-                break;
-            case '\\':
-                shown += "\\\\";
-                break;
-            case '"':
-                shown += "\\\"";
-                break;
-            default:
-                if (c < 32 || c >= 127) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                    shown += hex;
-                } else {
-                    shown += static_cast<char>(c);
-                }
-        }
-    }
-    return shown;
-}
-
 std::string Describe(const Outcome& outcome) {
     std::ostringstream text;
     if (outcome.timedOut)
@@ -496,29 +463,6 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
-}
-
-::testing::AssertionResult IsReport(std::string_view err, std::string_view cls, std::string_view module,
-                                    std::string_view message, std::string* offset) {
-    std::string head = "Exception " + std::string(cls) + " in module " + std::string(module) + " at ";
-    std::string tail = ".\r\n" + std::string(message) + ".\r\n\r\n";
-    std::string shape = Escape(head) + "XXXXXXXX" + Escape(tail);
-    bool fits = err.size() == head.size() + 8 + tail.size() && err.substr(0, head.size()) == head &&
-                err.substr(err.size() - tail.size()) == tail;
-    if (!fits) {
-        return ::testing::AssertionFailure() << "stderr is \"" << Escape(err) << "\"\n  expected \"" << shape
-                                             << "\" (XXXXXXXX: 8 uppercase hexadecimal digits)";
-    }
-    std::string_view digits = err.substr(head.size(), 8);
-    for (char c : digits) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-            return ::testing::AssertionFailure()
-                   << "offset \"" << Escape(digits) << "\" is not 8 uppercase hexadecimal digits in \"" << Escape(err)
-                   << "\"";
-        }
-    }
-    if (offset != nullptr) *offset = std::string(digits);
-    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult EndedWith(const Outcome& outcome, int status) {

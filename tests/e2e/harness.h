@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report_check.h"
+
 namespace e2e {
 
 using Millis = std::chrono::milliseconds;
@@ -66,7 +68,7 @@ struct Outcome {
 // Prints an outcome readably in failure messages.
 std::string Describe(const Outcome& outcome);
 // Shows bytes with control characters escaped, for failure messages.
-std::string Escape(std::string_view bytes);
+using vektor::testing::Escape;
 
 class Child {
 public:
@@ -149,12 +151,9 @@ struct TempDir {
 
 std::string ReadFile(const std::string& path);
 
-// Checks stderr for exactly one failure report:
-//   "Exception <cls> in module <module> at <8 uppercase hex digits>.\r\n"
-//   "<message>.\r\n\r\n"
-// and yields the offset text through offset when it is given.
-::testing::AssertionResult IsReport(std::string_view err, std::string_view cls, std::string_view module,
-                                    std::string_view message, std::string* offset = nullptr);
+// Checks stderr for exactly one failure report of the class and message
+// (any message when none is given), naming the module.
+using vektor::testing::IsReport;
 
 // Checks the ending: exited normally with the status, not killed.
 ::testing::AssertionResult EndedWith(const Outcome& outcome, int status);

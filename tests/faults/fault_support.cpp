@@ -25,7 +25,8 @@ std::string ModuleName() {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-::testing::AssertionResult IsReport(const std::string& err, std::string_view cls, std::string_view message) {
+::testing::AssertionResult IsReport(const std::string& err, std::string_view cls,
+                                    std::optional<std::string_view> message) {
     return e2e::IsReport(err, cls, ModuleName(), message);
 }
 

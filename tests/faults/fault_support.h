@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -28,8 +29,10 @@ inline e2e::Options Pipes() {
 // The program's file name, as its reports name the module.
 std::string ModuleName();
 
-// Exactly one report of the class and message on standard error.
-::testing::AssertionResult IsReport(const std::string& err, std::string_view cls, std::string_view message);
+// Exactly one report of the class and message (any message when none is
+// given) on standard error.
+::testing::AssertionResult IsReport(const std::string& err, std::string_view cls,
+                                    std::optional<std::string_view> message);
 
 // Standard output read as a dialogue that may have been cut off: the size
 // prompt, then element prompts numbered from 1 on, then possibly the two

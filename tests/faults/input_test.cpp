@@ -220,7 +220,7 @@ TEST_P(Noisy, EndsWithADialogueAndAtMostOneReport) {
     EXPECT_FALSE(shape.listed) << Describe(outcome);
     bool known = IsReport(outcome.err, "EInOutError", "Invalid numeric input") ||
                  IsReport(outcome.err, "EOverflow", "Floating point overflow") ||
-                 (shape.prompts == 0 && outcome.err.find("Exception ERangeError in module ") == 0);
+                 (shape.prompts == 0 && IsReport(outcome.err, "ERangeError", std::nullopt));
     EXPECT_TRUE(known) << "report \"" << Escape(outcome.err) << "\"";
 }
 

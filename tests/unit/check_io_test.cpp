@@ -23,6 +23,8 @@ struct CodeCase {
 
 const CodeCase kCodeCases[] = {
     {2, "File not found"},
+    // Code 3 names a file that the console streams do not have.
+    {3, "Invalid file name"},
     {4, "Too many open files"},
     {5, "File access denied"},
     {100, "Read beyond end of file"},
@@ -54,20 +56,6 @@ TEST_F(CheckIoTest, CheckIoRaisesMessageOfCode) {
         }
         EXPECT_EQ(IoError, 0);
     }
-}
-
-// Code 3 names a file that the console streams do not have; its message
-// starts as the table's does.
-TEST_F(CheckIoTest, CheckIoCode3) {
-    IoError = 3;
-    try {
-        console::CheckIo();
-        ADD_FAILURE() << "nothing raised";
-    } catch (const failure::EInOutError& raised) {
-        EXPECT_EQ(MessageOf(raised).rfind("Invalid file name", 0), 0u) << MessageOf(raised);
-        EXPECT_EQ(raised.IoCode, 3);
-    }
-    EXPECT_EQ(IoError, 0);
 }
 
 TEST_F(CheckIoTest, CheckIoWithNothingPending) {

@@ -2,10 +2,10 @@
 // stand-in; and the exchange sort on its own.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "app/dialogue.h"
 #include "app/exchange_sort.h"
 #include "console_fixture.h"
+#include "report_check.h"
 
 namespace vektor {
 namespace {
@@ -23,31 +24,14 @@ using platform::StdStream;
 
 class DialogueTest : public testing::ConsoleTest {};
 
-bool IsUpperHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-// The three lines on standard error: the report's two in one request, then
-// the empty one.  message null: any message, with its period.
+// The report on standard error: its two lines in one request, then the empty
+// one.  message null: any message.
 void ExpectReport(const char* className, const char* message) {
     const std::vector<std::string>& requests = testing::Fake().errorRequests;
     ASSERT_EQ(requests.size(), 2u) << testing::Fake().Error();
     EXPECT_EQ(requests[1], "\r\n");
-    const std::string& report = requests[0];
-    const std::string head = std::string("Exception ") + className + " in module vektor at ";
-    ASSERT_EQ(report.substr(0, head.size()), head) << report;
-    const std::string offset = report.substr(head.size(), 8);
-    ASSERT_EQ(offset.size(), 8u) << report;
-    for (char c : offset) EXPECT_TRUE(IsUpperHex(c)) << report;
-    const std::string rest = report.substr(head.size() + 8);
-    if (message != nullptr) {
-        EXPECT_EQ(rest, std::string(".\r\n") + message + "\r\n");
-    } else {
-        ASSERT_GE(rest.size(), 6u) << report;
-        EXPECT_EQ(rest.substr(0, 3), ".\r\n");
-        EXPECT_EQ(rest.substr(rest.size() - 3), ".\r\n");
-        EXPECT_EQ(rest.find("\r\n", 3), rest.size() - 2);
-    }
+    EXPECT_TRUE(testing::IsReport(testing::Fake().Error(), className, "vektor",
+                                  message != nullptr ? std::optional<std::string_view>(message) : std::nullopt));
 }
 
 const char* const kEmptyRun = "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n";
@@ -58,7 +42,7 @@ struct RunCase {
     std::string output;
     int status;
     const char* failureClass;  // null: nothing on standard error
-    const char* message;       // the report's second line; null: any
+    const char* message;       // the report's message; null: any
 };
 
 const RunCase kRunCases[] = {
@@ -90,12 +74,12 @@ const RunCase kRunCases[] = {
      "Zadej rozmer: A[1]:=A[2]:=A[3]:="
      "Vektor A\r\n    +Inf    0.00    -Inf\r\nVektor A\r\n    -Inf    0.00    +Inf\r\n",
      0, nullptr, nullptr},
-    {"abc at the size prompt", "abc\n", "Zadej rozmer: ", 1, "EInOutError", "Invalid numeric input."},
-    {"a decimal comma", "2\n1,5\n3\n", "Zadej rozmer: A[1]:=", 1, "EInOutError", "Invalid numeric input."},
-    {"1E309 for an element", "2\n1E309\n3\n", "Zadej rozmer: A[1]:=", 1, "EOverflow", "Floating point overflow."},
-    {"-1E309 for an element", "2\n-1E309\n3\n", "Zadej rozmer: A[1]:=", 1, "EOverflow", "Floating point overflow."},
+    {"abc at the size prompt", "abc\n", "Zadej rozmer: ", 1, "EInOutError", "Invalid numeric input"},
+    {"a decimal comma", "2\n1,5\n3\n", "Zadej rozmer: A[1]:=", 1, "EInOutError", "Invalid numeric input"},
+    {"1E309 for an element", "2\n1E309\n3\n", "Zadej rozmer: A[1]:=", 1, "EOverflow", "Floating point overflow"},
+    {"-1E309 for an element", "2\n-1E309\n3\n", "Zadej rozmer: A[1]:=", 1, "EOverflow", "Floating point overflow"},
     {"1E5000 for an element", "2\n5\n1E5000\n", "Zadej rozmer: A[1]:=A[2]:=", 1, "EOverflow",
-     "Floating point overflow."},
+     "Floating point overflow"},
     {"size 101", "101\n1\n", "Zadej rozmer: ", 1, "ERangeError", nullptr},
     {"size 150", "150\n1\n2\n", "Zadej rozmer: ", 1, "ERangeError", nullptr},
     {"largest size", "2147483647\n", "Zadej rozmer: ", 1, "ERangeError", nullptr},
@@ -172,7 +156,7 @@ TEST_F(DialogueTest, WriteErrorDuringReportFlush) {
     fake().input = "abc\n";
     fake().writeErrors = {5};
     EXPECT_EQ(RunToExit(app::RunDialogue), 1);
-    ExpectReport("EInOutError", "File access denied.");
+    ExpectReport("EInOutError", "File access denied");
     EXPECT_TRUE(fake().outputRequests.empty());
     ASSERT_FALSE(fake().writeLog.empty());
     EXPECT_EQ(fake().writeLog[0].bytes, "Zadej rozmer: ");
@@ -188,18 +172,18 @@ TEST_F(DialogueTest, StreamFailuresEndRun) {
         const char* message;
     };
     const Case cases[] = {
-        {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32."},
-        {"no standard output", [](testing::FakePlatform& f) { f.outputAvailable = false; }, "", "I/O error 105."},
+        {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32"},
+        {"no standard output", [](testing::FakePlatform& f) { f.outputAvailable = false; }, "", "I/O error 105"},
         {"no standard input", [](testing::FakePlatform& f) { f.inputAvailable = false; },
-         "Zadej rozmer: ", "I/O error 104."},
+         "Zadej rozmer: ", "I/O error 104"},
         {"the size cannot be read", [](testing::FakePlatform& f) { f.readErrors = {5}; },
-         "Zadej rozmer: ", "File access denied."},
+         "Zadej rozmer: ", "File access denied"},
         {"an element cannot be read",
          [](testing::FakePlatform& f) {
              f.readChunk = 2;
              f.readErrors = {0, 0, 100};
          },
-         "Zadej rozmer: A[1]:=A[2]:=", "Read beyond end of file."},
+         "Zadej rozmer: A[1]:=A[2]:=", "Read beyond end of file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,9 +226,49 @@ TEST_F(DialogueTest, FailedWriteOutAtNormalEnd) {
     EXPECT_TRUE(fake().outputRequests.empty());
     ASSERT_EQ(fake().writeLog.size(), 3u);  // the failed write-out, then the report in two writes
     EXPECT_EQ(fake().writeLog[0].bytes, kEmptyRun);
-    EXPECT_EQ(fake().errorRequests.size(), 2u);
-    EXPECT_NE(fake().Error().find("Exception EInOutError in module vektor at "), std::string::npos) << fake().Error();
-    EXPECT_NE(fake().Error().find(".\r\nFile access denied.\r\n"), std::string::npos) << fake().Error();
+    ExpectReport("EInOutError", "File access denied");
+}
+
+// A write that fails in the middle of a listing ends the run at that
+// element's statement: nothing more is written, and the report gives the
+// place of the element's check, the same for every element and another than
+// that of the heading or of the line end after the elements.
+TEST_F(DialogueTest, WriteFailsInTheMiddleOfAListing) {
+    // On a console every statement is one request: the size prompt, three
+    // element prompts, then the listing's heading (4), its elements (5 to 7)
+    // and its line end (8).
+    struct Case {
+        const char* name;
+        std::size_t failing;  // the output request that fails
+    };
+    const Case cases[] = {
+        {"heading", 4}, {"first element", 5}, {"second element", 6}, {"third element", 7}, {"line end", 8},
+    };
+    std::vector<std::string> offsets;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake().outputType = FileType::Char;
+        fake().input = "3\n3\n1\n2\n\n";
+        fake().writeErrors.assign(c.failing, 0);
+        fake().writeErrors.push_back(32);
+        EXPECT_EQ(RunToExit(app::RunDialogue), 1);
+        std::vector<bool> outputOk;
+        for (const testing::FakePlatform::WriteRequest& request : fake().writeLog) {
+            if (request.stream == StdStream::Output) outputOk.push_back(request.ok);
+        }
+        std::vector<bool> expected(c.failing + 1, true);
+        expected.back() = false;
+        EXPECT_EQ(outputOk, expected) << "the failed request is the last one";
+        std::string offset;
+        EXPECT_TRUE(testing::IsReport(fake().Error(), "EInOutError", "vektor", "I/O error 32", &offset));
+        offsets.push_back(offset);
+    }
+    ASSERT_EQ(offsets.size(), 5u);
+    EXPECT_NE(offsets[0], offsets[1]) << "heading and element";
+    EXPECT_EQ(offsets[1], offsets[2]) << "every element at the same statement";
+    EXPECT_EQ(offsets[2], offsets[3]) << "every element at the same statement";
+    EXPECT_NE(offsets[3], offsets[4]) << "element and line end";
 }
 
 // How far each read statement reads: through the end of its line even when
@@ -282,16 +306,11 @@ TEST_F(DialogueTest, FinalWaitAfterEndOfInput) {
     EXPECT_EQ(fake().readRequests, 2);  // the data, then the request that found none
 }
 
-std::uint64_t BitsOf(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-std::vector<std::uint64_t> BitsOf(const std::vector<double>& values) {
-    std::vector<std::uint64_t> bits;
-    for (double x : values) bits.push_back(BitsOf(x));
-    return bits;
+// The doubles' own bit patterns: a zero's sign and a NaN's payload count.
+std::vector<std::uint64_t> PatternsOf(const std::vector<double>& values) {
+    std::vector<std::uint64_t> patterns;
+    for (double x : values) patterns.push_back(std::bit_cast<std::uint64_t>(x));
+    return patterns;
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -332,7 +351,7 @@ TEST(SortVector, AscendingAndStable) {
         for (std::size_t i = 0; i < c.values.size(); ++i) vector[i] = c.values[i];
         app::SortVector(vector, c.count);
         std::vector<double> result(vector, vector + c.sorted.size());
-        EXPECT_EQ(BitsOf(result), BitsOf(c.sorted));
+        EXPECT_EQ(PatternsOf(result), PatternsOf(c.sorted));
         for (std::size_t i = c.values.size(); i < app::VectorCapacity; ++i) ASSERT_EQ(vector[i], 42);
     }
 }
@@ -392,12 +411,11 @@ TEST(SortVector, SameExchangesAsFullPasses) {
 
 // The exchange moves bit patterns: a NaN's payload and a zero's sign survive.
 TEST(SortVector, SwapMovesBitPatterns) {
-    std::uint64_t nanBits = 0x7FF4000000000ABCull;  // a signalling NaN with a payload
-    double a, b = -0.0;
-    std::memcpy(&a, &nanBits, sizeof a);
+    const std::uint64_t nanBits = 0x7FF4000000000ABCull;  // a signalling NaN with a payload
+    double a = std::bit_cast<double>(nanBits), b = -0.0;
     app::SwapReals(a, b);
-    EXPECT_EQ(BitsOf(a), BitsOf(-0.0));
-    EXPECT_EQ(BitsOf(b), nanBits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(-0.0));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(b), nanBits);
 }
 
 }  // namespace

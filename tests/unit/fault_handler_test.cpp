@@ -1,13 +1,15 @@
-// Processor faults that reach the top are reported like the program's own
-// failures.
+// Failures that are not the program's own but reach the top all the same, a
+// processor fault or exhausted memory, are reported like the program's own.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <new>
 #include <string>
 
 #include "console/console_out.h"
 #include "console_fixture.h"
 #include "failure/run.h"
+#include "report_check.h"
 
 namespace vektor::testing {
 namespace {
@@ -45,27 +47,58 @@ int RunToFaultExit(void (*dialogue)()) {
 TEST_F(FaultTest, FaultsBecomeTheirFailures) {
     struct Case {
         std::uint32_t code;
-        const char* report;  // after the first line's "Exception "
+        const char* cls;
+        const char* message;
     };
     const Case cases[] = {
-        {0xC0000091, "EOverflow|Floating point overflow."},
-        {0xC0000090, "EInvalidOp|Invalid floating point operation."},
-        {0xC000008E, "EZeroDivide|Floating point division by zero."},
-        {0xC0000005, "EExternal|External exception C0000005."},
+        {0xC0000091, "EOverflow", "Floating point overflow"},
+        {0xC0000090, "EInvalidOp", "Invalid floating point operation"},
+        {0xC000008E, "EZeroDivide", "Floating point division by zero"},
+        {0xC0000005, "EExternal", "External exception C0000005"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.report);
+        SCOPED_TRACE(c.cls);
         SetUp();
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         faultCode = c.code;
         EXPECT_EQ(RunToFaultExit(WriteThenFault), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");  // written out before the report
-        std::string report = fake().Error();
-        std::string expected(c.report);
-        std::string cls = expected.substr(0, expected.find('|'));
-        std::string message = expected.substr(expected.find('|') + 1);
-        EXPECT_EQ(report.rfind("Exception " + cls + " in module vektor at ", 0), 0u) << report;
-        EXPECT_NE(report.find(".\r\n" + message + "\r\n\r\n"), std::string::npos) << report;
+        EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
+    }
+}
+
+// Memory exhaustion that reaches the top is reported with the failure made
+// for it at start-up, after what the console output still buffers.
+void WriteThenRunOutOfMemory() {
+    console::WriteText(u"A[1]:=");
+    console::EndStatement();
+    console::CheckIo();
+    throw std::bad_alloc();
+}
+
+void WriteThenAskForTooLongAnArray() {
+    console::WriteText(u"A[1]:=");
+    console::EndStatement();
+    console::CheckIo();
+    throw std::bad_array_new_length();
+}
+
+TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
+    struct Case {
+        const char* name;
+        void (*dialogue)();
+    };
+    const Case cases[] = {
+        {"bad_alloc", WriteThenRunOutOfMemory},
+        {"bad_array_new_length", WriteThenAskForTooLongAnArray},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
+        EXPECT_EQ(RunToExit(c.dialogue), 1);
+        EXPECT_EQ(fake().Output(), "A[1]:=");
+        EXPECT_TRUE(IsReport(fake().Error(), "EOutOfMemory", "vektor", "Out of memory"));
     }
 }
 

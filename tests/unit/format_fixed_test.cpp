@@ -5,20 +5,31 @@
 #include <limits>
 #include <string>
 
+#include "console_fixture.h"
 #include "extended_bits.h"
-#include "number/format_fixed.h"
 
 namespace vektor {
 namespace {
 
-std::string Format(console::Extended value, std::int32_t width, std::int32_t decimals) {
-    char text[console::kFixedTextCapacity];
-    std::size_t length = console::FormatFixed(value, width, decimals, text);
-    std::string s(text, length);
-    // Right-aligned in the width, never cut.
-    if (static_cast<std::int64_t>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-    return s;
-}
+// What WriteFixed hands to standard output: into a stream not yet open, and
+// after a prompt into an open one with room, where blanks and text go into
+// the buffer together.  Both must give the same field.
+class WriteFixed : public testing::ConsoleTest {
+protected:
+    std::string Written(console::Extended value, std::int32_t width, std::int32_t decimals) {
+        SetUp();
+        console::WriteFixed(value, width, decimals);
+        console::FlushConsoleOut();
+        const std::string fresh = fake().Output();
+        SetUp();
+        console::WriteText(u"A[1]:=");
+        console::WriteFixed(value, width, decimals);
+        console::FlushConsoleOut();
+        EXPECT_EQ(fake().Output(), "A[1]:=" + fresh) << "after a prompt";
+        EXPECT_EQ(console::IoError, 0);
+        return fresh;
+    }
+};
 
 struct FixedCase {
     double value;  // every listed value is a double, widened exactly
@@ -66,10 +77,10 @@ const FixedCase kListingCases[] = {
     {std::numeric_limits<double>::quiet_NaN(), "     Nan"},
 };
 
-TEST(WriteFixed, ListingFormWidth8Decimals2) {
+TEST_F(WriteFixed, ListingFormWidth8Decimals2) {
     for (const FixedCase& c : kListingCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Format(console::ExtendedFromDouble(c.value), 8, 2), c.text);
+        EXPECT_EQ(Written(console::ExtendedFromDouble(c.value), 8, 2), c.text);
     }
 }
 
@@ -120,21 +131,21 @@ const FormCase kOtherForms[] = {
      "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
 };
 
-TEST(WriteFixed, OtherWidthsAndDecimals) {
+TEST_F(WriteFixed, OtherWidthsAndDecimals) {
     for (const FormCase& c : kOtherForms) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Format(c.value, c.width, c.decimals), c.text);
+        EXPECT_EQ(Written(c.value, c.width, c.decimals), c.text);
     }
 }
 
 // Bit patterns the processor does not support are written like a NaN; a
 // pseudo-denormal is a valid tiny value.
-TEST(WriteFixed, UnsupportedEncodings) {
+TEST_F(WriteFixed, UnsupportedEncodings) {
     using testing::FromBits;
-    EXPECT_EQ(Format(FromBits(0x4000, 0x4000000000000000ull), 8, 2), "     Nan");  // unnormal
-    EXPECT_EQ(Format(FromBits(0x7FFF, 0x0000000000000000ull), 8, 2), "     Nan");  // pseudo-infinity
-    EXPECT_EQ(Format(FromBits(0x0000, 0x8000000000000000ull), 8, 2), "    0.00");  // pseudo-denormal
-    EXPECT_EQ(Format(FromBits(0x8000, 0x8000000000000000ull), 0, -1), "-3.4E-4932");
+    EXPECT_EQ(Written(FromBits(0x4000, 0x4000000000000000ull), 8, 2), "     Nan");  // unnormal
+    EXPECT_EQ(Written(FromBits(0x7FFF, 0x0000000000000000ull), 8, 2), "     Nan");  // pseudo-infinity
+    EXPECT_EQ(Written(FromBits(0x0000, 0x8000000000000000ull), 8, 2), "    0.00");  // pseudo-denormal
+    EXPECT_EQ(Written(FromBits(0x8000, 0x8000000000000000ull), 0, -1), "-3.4E-4932");
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ enum class Outcome { Value, Malformed, Overflow };
 struct RealCase {
     const char* token;
     Outcome outcome;
-    double value;  // the value, or for a malformed token the residue of its mantissa digits
+    // The 80-bit result that ParseReal leaves, before any store to double,
+    // written as the double it equals exactly; for a malformed token, the
+    // mantissa digits read so far as a whole number, without sign or point.
+    double value;
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();

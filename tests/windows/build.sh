@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds vektor.exe from the same source tree into its own build folder,
-# and beside it the test helper pipe_feeder.exe.
+# and beside it the test helper pipe_feeder.exe and the test program
+# conversion_test.exe.
 #   build.sh CMAKE SOURCE_DIR BUILD_DIR BUILD_TYPE WERROR MINGW_CXX
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -14,4 +15,7 @@ cmake=$1 source=$2 build=$3 type=$4 werror=$5 cxx=$6
 [[ -f $build/vektor.exe ]] || fail "no $build/vektor.exe after the build"
 "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -static -o "$build/pipe_feeder.exe" \
     "$source/tests/windows/pipe_feeder.cpp" || fail "building pipe_feeder.exe"
-echo "built $build/vektor.exe and $build/pipe_feeder.exe"
+"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -static -I"$source/src" -o "$build/conversion_test.exe" \
+    "$source/tests/windows/conversion_test.cpp" "$source/src/platform/win32.cpp" ||
+    fail "building conversion_test.exe"
+echo "built $build/vektor.exe, $build/pipe_feeder.exe and $build/conversion_test.exe"

@@ -193,25 +193,10 @@ else
     class=${report%%:*}
     message=
     [[ $report == *:* ]] && message=${report#*: }
-    # The last line is the empty one; the first of the three holds the class
-    # and the module.
-    mapfile -t lines < <(tail -n 3 "$report_file")
-    first=${lines[0]:-}
     # Merged with standard output, the report follows the last prompt on
     # its line.
-    [[ $mode == merged && $first == *Exception\ * ]] && first="Exception ${first##*Exception }"
-    if ! [[ $first =~ ^Exception\ $class\ in\ module\ vektor\.exe\ at\ [0-9A-F]{8}\.$'\r'$ ]]; then
-        problem "first report line is not 'Exception $class in module vektor.exe at XXXXXXXX.' with CR LF"
-        show "$report_file"
-    fi
-    if [[ -n $message && ${lines[1]:-} != "$message."$'\r' ]]; then
-        problem "second report line is not '$message.' with CR LF"
-    fi
-    [[ ${lines[2]:-x} == $'\r' ]] || problem "the report does not end with an empty line"
-    [[ ${#lines[@]} == 3 ]] || problem "the report has fewer than three lines"
-    # Every byte of the report is accounted for: nothing follows it.
-    [[ $(tail -c 2 "$report_file" | od -An -tx1 | tr -d ' \n') == 0d0a ]] ||
-        problem "the report does not end with CR LF"
+    report_differences "$report_file" "$class" "$message" vektor.exe "$([[ $mode == merged ]] && echo after-text)" ||
+        problem "the report is not the three lines of the failure report"
 fi
 
 if ((problems > 0)); then
