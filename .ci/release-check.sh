@@ -13,9 +13,11 @@
 #        revision; man finds its page, which carries the version and the
 #        commit's date;
 #      - the zip: unpacks into one folder with vektor.exe and the three text
-#        files (CR LF); vektor.exe runs the size-3 dialogue and a malformed
-#        number under Wine as the installed Linux build does (the Windows
-#        tests' own set-up, tests/windows), and prints its version;
+#        files (README.txt, LICENSE.txt, vektor.txt: plain ASCII, CR LF);
+#        vektor.exe runs the size-3 dialogue and a malformed number under
+#        Wine as the installed Linux build does (the Windows tests' own
+#        set-up, tests/windows), prints its version, and its --help names
+#        vektor.txt;
 #      - the source archive: unpacked into an empty folder, the README's
 #        command builds and starts vektor, which runs the transcript;
 #      - the arm64 package: lintian without errors; its vektor runs the
@@ -240,12 +242,16 @@ if ! unzip -q "$zip" -d "$unzipped"; then
 else
     top=$(basename "$zip" .zip)
     listing=$(cd "$unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-    [[ $listing == "./$top/LICENSE.txt ./$top/README.md ./$top/vektor.exe ./$top/vektor.txt " ]] ||
+    [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
         problem "the zip holds: $listing"
-    for text in LICENSE.txt README.md vektor.txt; do
+    for text in LICENSE.txt README.txt vektor.txt; do
         # Every line end a CR LF: no LF without its CR.
         if [[ -f $unzipped/$top/$text ]] && grep -q $'[^\r]$\|^$' "$unzipped/$top/$text"; then
             problem "$text in the zip has a line end without CR"
+        fi
+        # Plain ASCII text, for any Windows editor and code page.
+        if [[ -f $unzipped/$top/$text ]] && LC_ALL=C grep -q '[^[:print:][:space:]]' "$unzipped/$top/$text"; then
+            problem "$text in the zip is not plain ASCII text"
         fi
     done
     grep -q "vektor $version" "$unzipped/$top/vektor.txt" 2>/dev/null ||
@@ -276,6 +282,12 @@ else
             bash tests/windows/case.sh /usr/bin/vektor "$exe" abc pipe 'EInOutError: Invalid numeric input' 'abc\n' ||
                 problem "vektor.exe from the zip: the report of a malformed number not as on Linux"
             version_check "vektor.exe from the zip under Wine" "$version" "$wine" "$exe" --version
+            # The usage points a Windows user to the manual in the zip.
+            if "$wine" "$exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt'; then
+                echo "  vektor.exe from the zip under Wine: --help names vektor.txt"
+            else
+                problem "vektor.exe from the zip: --help does not name vektor.txt"
+            fi
             ;;
         77) echo "  SKIPPED: vektor.exe cannot be run under Wine on this machine (see above)" ;;
         *) problem "the Wine prefix could not be made" ;;
