@@ -6,6 +6,8 @@
 #   package_test.sh lintian BUILD_DIR WORK_DIR
 #   package_test.sh manpage MANPAGE
 #   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX
+#   package_test.sh release-command SOURCE_DIR WORK_DIR
+#   package_test.sh release-native  SOURCE_DIR WORK_DIR
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 set -u
@@ -54,6 +56,29 @@ find_deb() {
     [ -n "$debs" ] || return 1
     [ "$(printf '%s\n' "$debs" | wc -l)" -eq 1 ] || fail "more than one package in $1/out: $debs"
     printf '%s\n' "$debs"
+}
+
+# path_without DIR NAME...: fills DIR with links to every command on PATH
+# except the NAMEs (shell patterns) and prints DIR, a PATH on which those
+# commands are missing as on a machine without their packages.
+path_without() {
+    local dir=$1 entry name pattern
+    shift
+    rm -rf "$dir" && mkdir -p "$dir" || fail "cannot make $dir"
+    local IFS=:
+    for entry in $PATH; do
+        [ -d "$entry" ] || continue
+        for name in "$entry"/*; do
+            [ -x "$name" ] && [ ! -d "$name" ] || continue
+            name=${name##*/}
+            for pattern in "$@"; do
+                # shellcheck disable=SC2254
+                case $name in $pattern) continue 2 ;; esac
+            done
+            [ -e "$dir/$name" ] || ln -s "$entry/$name" "$dir/$name"
+        done
+    done
+    printf '%s\n' "$dir"
 }
 
 mode=${1:-}
@@ -200,8 +225,83 @@ without-tests)
     esac
     ;;
 
+release-command)
+    # tools/release's command line and its check of what it needs, all
+    # before anything is built: nothing here builds.
+    source=$2 work=$3
+    release=$source/tools/release
+    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
+
+    # case NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGUMENT...: the command's
+    # status and both streams (shell patterns), and no OUTDIR made.
+    release_case() {
+        local name=$1 status=$2 out_pattern=$3 err_pattern=$4 got
+        shift 4
+        ( cd "$work" && "$release" "$@" ) >"$work/$name.out" 2>"$work/$name.err"
+        got=$?
+        local out err
+        out=$(cat "$work/$name.out") err=$(cat "$work/$name.err")
+        # shellcheck disable=SC2053
+        if [ "$got" -ne "$status" ] || [[ $out != $out_pattern ]] || [[ $err != $err_pattern ]]; then
+            printf 'status %s, standard output:\n%s\nstandard error:\n%s\n' "$got" "$out" "$err"
+            fail "release $name: expected status $status, output '$out_pattern', error '$err_pattern'"
+        fi
+        [ ! -e "$work/outdir" ] || fail "release $name: made OUTDIR although it stopped before building"
+        note "release $name: status $got"
+    }
+    release_case help 0 'Usage: tools/release \[--native-only\] OUTDIR*--native-only*' '' --help
+    release_case help-among-others 0 'Usage: tools/release*' '' outdir --help
+    release_case unknown-option 2 '' "*unknown option '--arm64'*--help*" --arm64 outdir
+    release_case no-outdir 2 '' '*no OUTDIR given*' --native-only
+    release_case two-outdirs 2 '' "*one OUTDIR only*" outdir other
+
+    # Needs: each missing command named with its package, all in one
+    # message, and the way to this machine's files alone where only the
+    # cross tools lack.
+    cross=(zip 'i686-w64-mingw32-*' 'aarch64-linux-gnu-*')
+    PATH=$(path_without "$work/no-cross" "${cross[@]}") release_case no-cross 1 '' \
+        '*  zip *package zip *  i686-w64-mingw32-g++ *package g++-mingw-w64-i686 *  aarch64-linux-gnu-g++ *package g++-aarch64-linux-gnu *
+release: install them with: apt-get install zip g++-mingw-w64-i686 g++-aarch64-linux-gnu
+release: or *tools/release --native-only outdir' outdir
+    PATH=$(path_without "$work/no-groff" "${cross[@]}" groff file) release_case no-groff 1 '' \
+        '*package groff-base *package file *package zip *package g++-mingw-w64-i686 *package g++-aarch64-linux-gnu *
+release: install them with: apt-get install groff-base file zip g++-mingw-w64-i686 g++-aarch64-linux-gnu' outdir
+    # --native-only asks for no cross tool, but still for this machine's.
+    PATH=$(path_without "$work/no-file" "${cross[@]}" file) release_case native-only-no-file 1 '' \
+        'release: missing, so nothing was built:
+  file *package file *
+release: install them with: apt-get install file' --native-only outdir
+    ;;
+
+release-native)
+    # tools/release --native-only on a machine without cross compilers and
+    # zip: this machine's package and the source archive, their checksums,
+    # and the files it left out named.
+    source=$2 work=$3
+    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
+    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
+    PATH=$(path_without "$work/path" zip 'i686-w64-mingw32-*' 'aarch64-linux-gnu-*')
+    PATH=$PATH TMPDIR=$work "$source/tools/release" --native-only "$work/out" >"$work/release.log" 2>&1 ||
+        { cat "$work/release.log"; fail "tools/release --native-only failed"; }
+    cat "$work/release.log"
+    made=$(cd "$work/out" && ls | tr '\n' ' ')
+    case $made in
+    "SHA256SUMS vektor-"*".tar.gz vektor_"*"-1_$arch.deb ") ;;
+    *) fail "tools/release --native-only made: $made" ;;
+    esac
+    (cd "$work/out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+    for left in win32.zip arm64.deb; do
+        [ "$arch" = arm64 ] && [ $left = arm64.deb ] && continue
+        grep -q "^  vektor.*$left (needs " "$work/release.log" || fail "the log does not name the left-out *$left"
+    done
+    rm -rf "$work/root" && dpkg -x "$work/out"/vektor_*_"$arch".deb "$work/root" || fail "dpkg -x failed"
+    run_transcript "$work/root/usr/bin/vektor" "$work"
+    ;;
+
 *)
-    echo "usage: $0 install|deb|lintian|manpage|without-tests ..." >&2
+    echo "usage: $0 install|deb|lintian|manpage|without-tests|release-command|release-native ..." >&2
     exit 2
     ;;
 esac
