@@ -31,12 +31,12 @@
 #include <cstring>
 #include <string>
 
-#include "abandoned_exceptions.h"
 #include "app/dialogue.h"
 #include "console/check_io.h"
-#include "console/format_fixed.h"
+#include "failure/run.h"
 #include "fake_platform.h"
 #include "fuzz_check.h"
+#include "number/format_fixed.h"
 
 namespace {
 
@@ -227,7 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app::Size = 0;
     vektor::console::IoError = 0;
 
-    int status = vektor::fuzzing::RunToExit(app::RunDialogue);
+    // What main does, without the end of the process.
+    int status = vektor::failure::RunProgram(app::RunDialogue);
+    vektor::failure::CloseRun();
     CheckRun(setUp, status);
     vektor::testing::ResetFake();
     return 0;

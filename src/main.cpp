@@ -4,5 +4,5 @@
 #include "failure/run.h"
 
 int main(int argc, char* argv[]) {
-    vektor::failure::RunProgram(vektor::app::ChooseRun(argc, argv));
+    vektor::failure::EndRun(vektor::failure::RunProgram(vektor::app::ChooseRun(argc, argv)));
 }

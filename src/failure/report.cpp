@@ -2,8 +2,7 @@
 
 #include "console/check_io.h"
 #include "console/console_out.h"
-#include "console/digits.h"
-#include "failure/run.h"
+#include "number/digits.h"
 #include "platform/platform.h"
 
 namespace vektor::failure {
@@ -68,7 +67,6 @@ void ReportFailure(const Exception& failure, const void* address) {
     if (platform::GetStdHandle(platform::StdStream::Error, error)) {
         platform::WriteFile(error, "\r\n", 2);
     }
-    EndRun(1);
 }
 
 }  // namespace vektor::failure

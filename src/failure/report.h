@@ -13,9 +13,9 @@ inline constexpr std::size_t kReportLimit = 1024;
 // its period, CR LF; cut after limit UTF-16 code units.  Returns the length.
 std::size_t FormatFailureReport(const Exception& failure, const void* address, char16_t* text, std::size_t limit);
 
-// Writes out what ConsoleOut holds, checks it, writes the report to standard
-// error and ends the run with status 1.  A failure to write out the console
-// output is raised from here instead, to be reported in its turn.
-[[noreturn]] void ReportFailure(const Exception& failure, const void* address);
+// Writes out what ConsoleOut holds, checks it, then writes the report to
+// standard error.  A failure to write out the console output is raised from
+// here instead, to be reported in its turn.
+void ReportFailure(const Exception& failure, const void* address);
 
 }  // namespace vektor::failure

@@ -14,8 +14,7 @@
 namespace vektor::failure {
 namespace {
 
-[[noreturn]] void HandleTopLevel(std::exception_ptr failure);
-[[noreturn]] void ReportFault(std::uint32_t code, const void* address);
+void ReportFault(std::uint32_t code, const void* address);
 
 void StartUp() {
     platform::StartUpPlatform();
@@ -29,7 +28,7 @@ void StartUp() {
 // Reports one failure.  A failure raised while the report is made (a write
 // error when the console output is written out) leaves this function and is
 // reported in its turn.
-[[noreturn]] void Report(const std::exception_ptr& failure) {
+void Report(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const Exception& raised) {
@@ -42,19 +41,38 @@ void StartUp() {
     }
 }
 
-[[noreturn]] void HandleTopLevel(std::exception_ptr failure) {
+// Reports the failure, and in turn each failure that its report raises;
+// gives the status of a reported run.
+std::int32_t HandleTopLevel(std::exception_ptr failure) {
     for (;;) {
         try {
             InitFloatingPoint();
             Report(failure);
+            return 1;
         } catch (...) {
             failure = std::current_exception();
         }
     }
 }
 
+// The dialogue and the final write of its output, inside the top-level
+// handler.
+std::int32_t RunGuarded(void (*dialogue)()) {
+    try {
+        dialogue();
+        // The output still buffered for a file or pipe is written out and
+        // checked like every statement: output that could not be written ends
+        // the run with a report, never with success.
+        console::FlushConsoleOut();
+        console::CheckIo();
+        return 0;
+    } catch (...) {
+        return HandleTopLevel(std::current_exception());
+    }
+}
+
 // A processor fault that reached the top becomes its failure and is reported
-// like any other.
+// like any other.  There is no run to return to: the process ends here.
 void ReportFault(std::uint32_t code, const void* address) {
     InitFloatingPoint();
     try {
@@ -63,32 +81,25 @@ void ReportFault(std::uint32_t code, const void* address) {
     } catch (...) {
         HandleTopLevel(std::current_exception());
     }
+    EndRun(1);
 }
 
 }  // namespace
 
-void RunProgram(void (*dialogue)()) {
+std::int32_t RunProgram(void (*dialogue)()) {
     StartUp();
-    std::exception_ptr failure;
-    try {
-        dialogue();
-        // The output still buffered for a file or pipe is written out and
-        // checked like every statement: output that could not be written ends
-        // the run with a report, never with success.
-        console::FlushConsoleOut();
-        console::CheckIo();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) HandleTopLevel(failure);
-    EndRun(0);
+    return RunGuarded(dialogue);
 }
 
-void EndRun(std::int32_t status) {
+void CloseRun() {
     TearDownFailureLayer();
     console::CloseConsoleIn();
     console::CloseConsoleOut();
     platform::SetFaultHandler(nullptr);
+}
+
+void EndRun(std::int32_t status) {
+    CloseRun();
     platform::ExitProcess(status);
 }
 

@@ -1,6 +1,6 @@
 // A recording stand-in for the platform layer: scripted standard input,
-// every write request kept as it was made, and an exit that jumps back into
-// the test.
+// every write request kept as it was made, and an exit that a test of a fault
+// (which ends the process where it is caught) can jump back from.
 #pragma once
 
 #include <csetjmp>
@@ -35,7 +35,9 @@ struct FakePlatform {
     // The fault handler the program installed, if any.
     platform::FaultHandler faultHandler = nullptr;
 
-    // ExitProcess long-jumps here with status + 1 when set.
+    // ExitProcess records the status and long-jumps here with status + 1 when
+    // set; otherwise it aborts.  Only a processor fault ends the process
+    // from inside the run.
     std::jmp_buf* exitJump = nullptr;
     int exitStatus = -1;
 

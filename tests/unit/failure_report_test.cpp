@@ -1,5 +1,5 @@
 // The failure report: its text, its cut, and how ReportFailure writes it out
-// after the console output and ends the run.
+// after the console output.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -133,14 +133,14 @@ TEST_F(FailureReportTest, ReportCutAt1024) {
 }
 
 // What ConsoleOut still buffers goes out first; the report follows on
-// standard error in two requests, and the run ends with status 1.
+// standard error in two requests.
 TEST_F(FailureReportTest, ReportFailureWritesOutConsoleFirst) {
     fake().outputType = FileType::Other;
     console::WriteText(u"Zadej rozmer: ");
     console::EndStatement();
     ASSERT_TRUE(fake().writeLog.empty());
 
-    EXPECT_EQ(ExitStatusOf([] { failure::ReportFailure(InOutError("Invalid numeric input", 106), kAddress); }), 1);
+    failure::ReportFailure(InOutError("Invalid numeric input", 106), kAddress);
     ASSERT_EQ(fake().writeLog.size(), 3u);
     EXPECT_EQ(fake().writeLog[0].stream, StdStream::Output);
     EXPECT_EQ(fake().writeLog[0].bytes, "Zadej rozmer: ");
@@ -149,7 +149,6 @@ TEST_F(FailureReportTest, ReportFailureWritesOutConsoleFirst) {
               "Exception EInOutError in module vektor at 00001234.\r\nInvalid numeric input.\r\n");
     EXPECT_EQ(fake().writeLog[2].stream, StdStream::Error);
     EXPECT_EQ(fake().writeLog[2].bytes, "\r\n");
-    EXPECT_FALSE(console::ConsoleOut.open);
 }
 
 // Console output is converted to the ANSI code page, the report to the OEM
@@ -160,17 +159,17 @@ TEST_F(FailureReportTest, ReportInOemCodePage) {
     console::WriteText(u"\u0159");
     failure::EInOutError failure = InOutError("Chyba ", 2);
     failure.message.units[failure.message.length++] = u'\u0159';
-    EXPECT_EQ(ExitStatusOf([&failure] { failure::ReportFailure(failure, kAddress); }), 1);
+    failure::ReportFailure(failure, kAddress);
     EXPECT_EQ(fake().Output(), "A");
     ASSERT_EQ(fake().errorRequests.size(), 2u);
     EXPECT_EQ(fake().errorRequests[0], "Exception EInOutError in module vektor at 00001234.\r\nChyba O.\r\n");
 }
 
-// A report that cannot be written is lost; the status is 1 all the same.
+// A report that cannot be written is lost, and nothing else fails with it.
 TEST_F(FailureReportTest, ReportFailureWithoutStandardError) {
     fake().errorAvailable = false;
     console::WriteText(u"abc");
-    EXPECT_EQ(ExitStatusOf([] { failure::ReportFailure(InOutError("Disk full", 101), kAddress); }), 1);
+    failure::ReportFailure(InOutError("Disk full", 101), kAddress);
     EXPECT_TRUE(fake().errorRequests.empty());
     EXPECT_EQ(fake().Output(), "abc");
 }
@@ -182,14 +181,11 @@ TEST_F(FailureReportTest, ReportFailureRaisesWriteError) {
     fake().writeErrors = {5};
     console::WriteText(u"Zadej rozmer: ");
     std::int32_t raisedCode = 0;
-    EXPECT_EQ(ExitStatusOf([&raisedCode] {
-                  try {
-                      failure::ReportFailure(InOutError("Invalid numeric input", 106), kAddress);
-                  } catch (const failure::EInOutError& raised) {
-                      raisedCode = raised.IoCode;
-                  }
-              }),
-              -1);
+    try {
+        failure::ReportFailure(InOutError("Invalid numeric input", 106), kAddress);
+    } catch (const failure::EInOutError& raised) {
+        raisedCode = raised.IoCode;
+    }
     EXPECT_EQ(raisedCode, 5);
     EXPECT_EQ(IoError, 0);
     EXPECT_TRUE(fake().errorRequests.empty());

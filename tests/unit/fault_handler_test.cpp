@@ -2,10 +2,12 @@
 // failures.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <string>
 
 #include "console/console_out.h"
 #include "console_fixture.h"
+#include "failure/run.h"
 
 namespace vektor::testing {
 namespace {
@@ -21,6 +23,23 @@ void WriteThenFault() {
     console::CheckIo();
     ASSERT_NE(Fake().faultHandler, nullptr);
     Fake().faultHandler(faultCode, reinterpret_cast<const void*>(&WriteThenFault));
+}
+
+// A fault ends the process where it is caught, inside the dialogue: the
+// stand-in's exit jumps back here and gives the status.  The handler has
+// closed its catch blocks before the exit sequence, and the frames the jump
+// leaves hold nothing to destroy.
+std::jmp_buf faultExit;
+
+int RunToFaultExit(void (*dialogue)()) {
+    Fake().exitJump = &faultExit;
+    if (setjmp(faultExit) == 0) {
+        failure::RunProgram(dialogue);
+        ADD_FAILURE() << "the run went on after the fault";
+    }
+    Fake().exitJump = nullptr;
+    failure::SetUpFailureLayer();
+    return Fake().exitStatus;
 }
 
 TEST_F(FaultTest, FaultsBecomeTheirFailures) {
@@ -39,7 +58,7 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
         SetUp();
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         faultCode = c.code;
-        EXPECT_EQ(RunToExit(WriteThenFault), 1);
+        EXPECT_EQ(RunToFaultExit(WriteThenFault), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");  // written out before the report
         std::string report = fake().Error();
         std::string expected(c.report);
