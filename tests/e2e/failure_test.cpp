@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emulator.h"
 #include "harness.h"
 #include "transcript.h"
 
@@ -36,6 +37,12 @@ using e2e::RunProgram;
 using e2e::Stream;
 
 const std::string kModule = "vektor";
+
+#ifdef VEKTOR_EMULATOR
+constexpr bool kUnderEmulator = true;
+#else
+constexpr bool kUnderEmulator = false;
+#endif
 
 // Input for the given size whose element number bad holds text; the other
 // elements are plain numbers.
@@ -551,7 +558,10 @@ TEST(ReportOffset, IsTheSameWhereverThePositionIndependentBuildIsLoaded) {
             ASSERT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message, &offsets[run]));
         }
         EXPECT_EQ(offsets[0], offsets[1]) << "loaded at " << std::hex << places[0] << " and " << places[1];
-        if (elf.type == 3 && randomised) {
+        // qemu's user-mode loader places a position-independent program at
+        // one address in every run: only the kernel's own loader shows the
+        // program moving.
+        if (elf.type == 3 && randomised && !kUnderEmulator) {
             EXPECT_NE(places[0], places[1]) << "two runs of the position-independent build were loaded at one address";
         }
         std::uint64_t at = linkedAt + std::strtoull(offsets[0].c_str(), nullptr, 16);
