@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "console/extended.h"
+#include "number/extended.h"
 
 namespace vektor::testing {
 
