@@ -3,13 +3,22 @@
 # out as .clang-format says, with clang-format 14 (Debian 12's; other
 # versions lay out some constructs differently).  Lists what differs and
 # fails.  With --fix, formats the files in place instead.
-# Installs clang-format where it is missing (needs root, as CI is).
+# A check only: it installs nothing.  Where clang-format 14 is missing it
+# names the package and stops; .ci/run installs it before calling this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-. .ci/apt.sh
-install_missing format clang-format-14
-format=clang-format-14
+# clang-format-14, or a clang-format of version 14 under its plain name.
+format=""
+if command -v clang-format-14 >/dev/null; then
+    format=clang-format-14
+elif command -v clang-format >/dev/null && [[ $(clang-format --version) == *" version 14."* ]]; then
+    format=clang-format
+else
+    echo "format: clang-format 14 is missing; install the Debian package clang-format-14" \
+        "(apt-get install clang-format-14) and run this again" >&2
+    exit 2
+fi
 
 mapfile -t files < <(find src tests bench fuzz -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 if [[ ${1-} == --fix ]]; then

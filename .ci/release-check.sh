@@ -13,13 +13,15 @@
 #        revision; man finds its page, which carries the version and the
 #        commit's date;
 #      - each Windows zip (win64, win32): unpacks into one folder with
-#        vektor.exe and the three text files (CR LF); vektor.exe is an image
-#        of its width that Windows places at a random address and keeps
-#        from running its data (DYNAMIC_BASE, NX_COMPAT, and on 64-bit
+#        vektor.exe and the three text files (README.txt, LICENSE.txt,
+#        vektor.txt: plain ASCII, CR LF); vektor.exe is an image of its
+#        width that Windows places at a random address and keeps from
+#        running its data (DYNAMIC_BASE, NX_COMPAT, and on 64-bit
 #        HIGH_ENTROPY_VA, read with objdump -p); it runs the size-3
 #        dialogue and a malformed number under Wine (64-bit or 32-bit) as
 #        the installed Linux build does (the Windows tests' own set-up,
-#        tests/windows), and prints its version;
+#        tests/windows), prints its version, and its --help names
+#        vektor.txt;
 #      - the source archive: unpacked into an empty folder, the README's
 #        command builds and starts vektor, which runs the transcript;
 #      - the packages of the other machines (arm64, armhf, i386): lintian
@@ -255,12 +257,16 @@ windows_zip() {
     fi
     top=$(basename "$zip" .zip)
     listing=$(cd "$unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-    [[ $listing == "./$top/LICENSE.txt ./$top/README.md ./$top/vektor.exe ./$top/vektor.txt " ]] ||
+    [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
         problem "the win$bits zip holds: $listing"
-    for text in LICENSE.txt README.md vektor.txt; do
+    for text in LICENSE.txt README.txt vektor.txt; do
         # Every line end a CR LF: no LF without its CR.
         if [[ -f $unzipped/$top/$text ]] && grep -q $'[^\r]$\|^$' "$unzipped/$top/$text"; then
             problem "$text in the win$bits zip has a line end without CR"
+        fi
+        # Plain ASCII text, for any Windows editor and code page.
+        if [[ -f $unzipped/$top/$text ]] && LC_ALL=C grep -q '[^[:print:][:space:]]' "$unzipped/$top/$text"; then
+            problem "$text in the win$bits zip is not plain ASCII text"
         fi
     done
     grep -q "vektor $version" "$unzipped/$top/vektor.txt" 2>/dev/null ||
@@ -307,6 +313,12 @@ windows_zip() {
                 bash tests/windows/case.sh /usr/bin/vektor "$exe" abc pipe 'EInOutError: Invalid numeric input' 'abc\n' ||
                     problem "vektor.exe from the win$bits zip: the report of a malformed number not as on Linux"
                 version_check "vektor.exe from the win$bits zip under Wine" "$version" "$wine" "$exe" --version
+                # The usage points a Windows user to the manual in the zip.
+                if "$wine" "$exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt'; then
+                    echo "  vektor.exe from the win$bits zip under Wine: --help names vektor.txt"
+                else
+                    problem "vektor.exe from the win$bits zip: --help does not name vektor.txt"
+                fi
             elif ((status == 77)); then
                 echo "  SKIPPED: the $bits-bit vektor.exe cannot be run under Wine on this machine (see above)"
             else

@@ -1,7 +1,8 @@
 # The Windows install rules and zip (included by install.cmake): one folder
 # vektor-VERSION-win32 (vektor-VERSION-win64 for the 64-bit build) with
-# vektor.exe, the README, the licence and the
-# manual rendered as plain text, the text files with CR LF line ends.
+# vektor.exe, a README.txt written for Windows users (doc/windows-readme.txt),
+# the licence and the manual rendered as plain text, the text files with CR LF
+# line ends.
 
 install(TARGETS vektor
   RUNTIME DESTINATION .
@@ -10,7 +11,7 @@ install(TARGETS vektor
 find_program(VEKTOR_GROFF groff)
 set(_vektor_texts "")
 foreach(_pair
-    "${PROJECT_SOURCE_DIR}/README.md|README.md|"
+    "${PROJECT_SOURCE_DIR}/doc/windows-readme.txt|README.txt|"
     "${VEKTOR_LICENSE}|LICENSE.txt|"
     "${VEKTOR_MANPAGE_BUILT}|vektor.txt|groff")
   string(REPLACE "|" ";" _pair "${_pair}")

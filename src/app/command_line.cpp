@@ -9,6 +9,9 @@
 #ifndef VEKTOR_VERSION
 #error "VEKTOR_VERSION must give the program's version"
 #endif
+#ifndef VEKTOR_MANUAL
+#error "VEKTOR_MANUAL must say where the manual is"
+#endif
 
 namespace vektor::app {
 
@@ -41,7 +44,7 @@ constexpr char16_t kHelp[] =
     u"  --version  print the version and exit\n"
     u"Any other arguments are ignored.\n"
     u"\n"
-    u"Manual: man vektor\n";
+    u"Manual: " VEKTOR_MANUAL "\n";
 
 constexpr char16_t kVersion[] = u"vektor " VEKTOR_VERSION "\n";
 

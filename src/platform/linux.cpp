@@ -227,14 +227,35 @@ std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size
     return ToUtf8(text, length, out, capacity);
 }
 
+namespace {
+
+// The length of the executable's path without the " (deleted)" that the
+// kernel puts after it once the file has been removed (a package upgrade
+// while the program waits for input is enough).  A file may also be named so
+// itself: the suffix stays when the path with it is this very file.
+std::size_t WithoutDeletedMark(char* path, std::size_t length) {
+    constexpr char kMark[] = " (deleted)";
+    constexpr std::size_t kMarkLength = sizeof kMark - 1;
+    if (length < kMarkLength || std::memcmp(path + length - kMarkLength, kMark, kMarkLength) != 0) return length;
+    path[length] = 0;
+    struct stat named, running;
+    bool namedSo = stat(path, &named) == 0 && stat("/proc/self/exe", &running) == 0 && named.st_dev == running.st_dev &&
+                   named.st_ino == running.st_ino;
+    return namedSo ? length : length - kMarkLength;
+}
+
+}  // namespace
+
 // Every code address of the program lies in its own executable; the name is
-// the base name of the file it was started from, whatever path was typed.
+// the base name of the file it was started from, whatever path was typed, and
+// also after that file has been removed.
 void LocateCode(const void* address, CodeLocation& where) {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path);
     const char* name = "vektor";
     std::size_t length = 6;
     if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {
+        n = static_cast<ssize_t>(WithoutDeletedMark(path, static_cast<std::size_t>(n)));
         const char* slash = static_cast<const char*>(memrchr(path, '/', static_cast<std::size_t>(n)));
         name = slash ? slash + 1 : path;
         length = static_cast<std::size_t>(path + n - name);

@@ -369,6 +369,56 @@ TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
     }
 }
 
+// The executable file removed or replaced while the program waits for input,
+// as a package upgrade does: the report still names the file the program
+// was started from.  Standard output is a terminal, so the size prompt shows
+// that the program runs and waits before the file is touched.
+TEST(ModuleName, IsTheFilesNameAfterTheFileIsRemovedWhileItWaits) {
+    namespace fs = std::filesystem;
+    enum class Change { Remove, Replace, Keep };
+    struct Case {
+        const char* name;
+        const char* file;
+        Change change;
+        const char* module;
+    };
+    const Case cases[] = {
+        {"removed", "vektor-copy", Change::Remove, "vektor-copy"},
+        {"replaced by a new file of the same name", "vektor-copy", Change::Replace, "vektor-copy"},
+        // A name that itself ends as the system marks a removed file.
+        {"named with the removal mark", "sorter (deleted)", Change::Keep, "sorter (deleted)"},
+        {"named with the removal mark, removed", "sorter (deleted)", Change::Remove, "sorter (deleted)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir dir;
+        std::string copy = dir.File(c.file);
+        fs::copy_file(e2e::ProgramPath(), copy);
+        fs::permissions(copy, fs::perms::owner_all);
+        e2e::Pty pty;
+        ASSERT_GE(pty.slave, 0);
+        Options options;
+        options.program = copy;
+        options.out = Stream::UseFd(pty.slave);
+        e2e::Child child(options);
+        pty.CloseSlave();
+        std::string shown;
+        ASSERT_TRUE(child.ReadUntilSize(pty.master, shown, kSizePrompt.size(), e2e::Millis(8000)));
+        ASSERT_EQ(Escape(shown), Escape(kSizePrompt));
+        if (c.change == Change::Remove) {
+            ASSERT_TRUE(fs::remove(copy));
+        } else if (c.change == Change::Replace) {
+            std::string next = dir.File("next");
+            fs::copy_file(e2e::ProgramPath(), next);
+            fs::rename(next, copy);
+        }
+        ASSERT_TRUE(child.Write("abc\n"));
+        Outcome outcome = child.Finish();
+        EXPECT_TRUE(EndedWith(outcome, 1));
+        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", c.module, "Invalid numeric input"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A terminal that has hung up (its master side closed before the run):
 // writing to it fails with EIO, which must not pass for "File access denied"
