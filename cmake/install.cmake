@@ -1,14 +1,17 @@
 # Installation and packages.
 #
-#   cmake --install BUILD --prefix PREFIX   PREFIX/bin/vektor and
-#                                           PREFIX/share/man/man1/vektor.1.gz
+#   cmake --install BUILD --prefix PREFIX   PREFIX/bin/vektor,
+#                                           PREFIX/share/man/man1/vektor.1.gz,
+#                                           PREFIX/share/doc/vektor/ (README,
+#                                           changelog, copyright)
 #   cpack -G DEB   (in BUILD)               vektor_VERSION-1_ARCH.deb
 #   cpack          (in a MinGW build)       vektor-VERSION-win32.zip
 #   cpack --config CPackSourceConfig.cmake  vektor-VERSION.tar.gz
 #
 # On Linux, what a plain install puts in place belongs to the install
-# component "vektor": the program, its manual page and its copyright file.
-# The files that only a Debian package carries (its changelog and its
+# component "vektor": the program, its manual page, its README, changelog and
+# copyright file.
+# The files that only a Debian package carries (its Debian changelog and its
 # lintian overrides) belong to "vektor_deb", which a plain cmake --install
 # leaves out.  The package is made from these two components alone, so that
 # install rules of anything else in the tree never end up in it.

@@ -41,7 +41,12 @@ configure_file("${VEKTOR_PKG_DIR}/copyright.in" "${VEKTOR_PKG_DIR}/copyright" CO
 file(WRITE "${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_DEBIAN_CHANGELOG}")
 configure_file("${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_PKG_DIR}/changelog.Debian" COPYONLY)
 
-# --- Files made at build time: the compressed man page and changelog ------
+# --- Files made at build time: the compressed man page and changelogs -----
+#
+# Beside the copyright file, the documentation folder holds the README, to
+# which the manual's notes send the reader, and the project's changelog, both
+# compressed as Debian wants files of that folder (gzip -9n, no name or time);
+# the changelog under the name Debian gives an upstream changelog.
 
 find_program(VEKTOR_GZIP gzip)
 if(VEKTOR_GZIP)
@@ -52,25 +57,48 @@ if(VEKTOR_GZIP)
     COMMENT "Compressing the manual page vektor.1"
     VERBATIM)
   add_custom_command(
+    OUTPUT "${VEKTOR_PKG_DIR}/README.md.gz"
+    COMMAND "${VEKTOR_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/README.md" > "${VEKTOR_PKG_DIR}/README.md.gz"
+    DEPENDS "${PROJECT_SOURCE_DIR}/README.md"
+    COMMENT "Compressing README.md"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${VEKTOR_PKG_DIR}/changelog.gz"
+    COMMAND "${VEKTOR_GZIP}" -9nc "${VEKTOR_CHANGELOG}" > "${VEKTOR_PKG_DIR}/changelog.gz"
+    DEPENDS "${VEKTOR_CHANGELOG}"
+    COMMENT "Compressing CHANGELOG.md"
+    VERBATIM)
+  add_custom_command(
     OUTPUT "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
     COMMAND "${VEKTOR_GZIP}" -9nc "${VEKTOR_PKG_DIR}/changelog.Debian" > "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
     DEPENDS "${VEKTOR_PKG_DIR}/changelog.Debian"
     COMMENT "Compressing the Debian changelog"
     VERBATIM)
   add_custom_target(vektor_package_files ALL
-    DEPENDS "${VEKTOR_PKG_DIR}/vektor.1.gz" "${VEKTOR_PKG_DIR}/changelog.Debian.gz")
+    DEPENDS "${VEKTOR_PKG_DIR}/vektor.1.gz" "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
+            "${VEKTOR_PKG_DIR}/README.md.gz" "${VEKTOR_PKG_DIR}/changelog.gz")
   install(FILES "${VEKTOR_PKG_DIR}/vektor.1.gz"
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT vektor)
+  install(FILES "${VEKTOR_PKG_DIR}/README.md.gz" "${VEKTOR_PKG_DIR}/changelog.gz"
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}
     COMPONENT vektor)
   install(FILES "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
     DESTINATION ${CMAKE_INSTALL_DOCDIR}
     COMPONENT vektor_deb EXCLUDE_FROM_ALL)
 else()
-  message(WARNING "gzip not found: the manual page is installed uncompressed "
-    "and the package has no changelog; lintian will complain")
+  message(WARNING "gzip not found: the manual page, the README and the changelog "
+    "are installed uncompressed and the package has no Debian changelog; lintian will complain")
   add_custom_target(vektor_package_files ALL DEPENDS "${VEKTOR_MANPAGE_BUILT}")
   install(FILES "${VEKTOR_MANPAGE_BUILT}"
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT vektor)
+  install(FILES "${PROJECT_SOURCE_DIR}/README.md"
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT vektor)
+  install(FILES "${VEKTOR_CHANGELOG}"
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    RENAME changelog
     COMPONENT vektor)
 endif()
 install(FILES "${VEKTOR_PKG_DIR}/copyright"

@@ -8,6 +8,7 @@
 #   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX
 #   package_test.sh release-command SOURCE_DIR WORK_DIR
 #   package_test.sh release-native  SOURCE_DIR WORK_DIR
+#   package_test.sh format-check    SOURCE_DIR WORK_DIR
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 set -u
@@ -49,6 +50,24 @@ check_manpage_gz() {
     note "manual page at $page"
 }
 
+# check_docs DOCDIR BUILD_DIR: DOCDIR holds the copyright file and the
+# source's README.md and CHANGELOG.md, each compressed with gzip -9n (no
+# name, no time), the changelog as changelog.gz.
+check_docs() {
+    local doc=$1 source name file
+    source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$2/CMakeCache.txt")
+    [ -f "$doc/copyright" ] || fail "$doc/copyright is missing"
+    for name in README.md:README.md.gz CHANGELOG.md:changelog.gz; do
+        file=$doc/${name#*:}
+        [ -f "$file" ] || fail "$file is missing"
+        gzip -dc "$file" | cmp -s - "$source/${name%%:*}" || fail "$file is not the source's ${name%%:*}"
+        # Bytes 4 to 7 of a gzip file are its time stamp; no name is stored.
+        [ "$(od -An -tx1 -j3 -N5 "$file" | tr -d ' ')" = 0000000000 ] ||
+            fail "$file carries a name or a time stamp (not made with gzip -n)"
+    done
+    note "$doc: copyright, README.md.gz and changelog.gz"
+}
+
 # find_deb WORK_DIR: the one .deb that cpack left in WORK_DIR/out.
 find_deb() {
     local debs
@@ -60,25 +79,39 @@ find_deb() {
 
 # path_without DIR NAME...: fills DIR with links to every command on PATH
 # except the NAMEs (shell patterns) and prints DIR, a PATH on which those
-# commands are missing as on a machine without their packages.
+# commands are missing as on a machine without their packages.  The first
+# command of a name on PATH is the one linked, as the shell would find it.
 path_without() {
-    local dir=$1 entry name pattern
+    local dir=$1 entry file name pattern
     shift
-    rm -rf "$dir" && mkdir -p "$dir" || fail "cannot make $dir"
+    { rm -rf "$dir" && mkdir -p "$dir"; } || fail "cannot make $dir"
+    local -A seen=()
+    local targets=()
     local IFS=:
     for entry in $PATH; do
         [ -d "$entry" ] || continue
-        for name in "$entry"/*; do
-            [ -x "$name" ] && [ ! -d "$name" ] || continue
-            name=${name##*/}
+        for file in "$entry"/*; do
+            name=${file##*/}
+            [ -z "${seen[$name]+x}" ] && [ -x "$file" ] && [ ! -d "$file" ] || continue
+            seen[$name]=1
             for pattern in "$@"; do
                 # shellcheck disable=SC2254
                 case $name in $pattern) continue 2 ;; esac
             done
-            [ -e "$dir/$name" ] || ln -s "$entry/$name" "$dir/$name"
+            targets+=("$file")
         done
     done
+    ((${#targets[@]} == 0)) || ln -s -t "$dir" -- "${targets[@]}" || fail "cannot fill $dir"
     printf '%s\n' "$dir"
+}
+
+# skip_without_release_needs: skips where a command that tools/release
+# needs on every machine is missing, naming it.
+skip_without_release_needs() {
+    local command
+    for command in git cmake cpack make g++ gzip groff tar dpkg dpkg-shlibdeps file strip sha256sum realpath; do
+        command -v "$command" >/dev/null || skip "$command is missing, which tools/release needs (tools/release --help lists the packages)"
+    done
 }
 
 mode=${1:-}
@@ -93,7 +126,7 @@ install)
     run_transcript "$prefix/bin/vektor" "$work"
     check_manpage_gz "$prefix/share/man/man1/vektor.1.gz"
     [ ! -e "$prefix/share/man/man1/vektor.1" ] || fail "an uncompressed vektor.1 was installed as well"
-    [ -f "$prefix/share/doc/vektor/copyright" ] || fail "share/doc/vektor/copyright is missing"
+    check_docs "$prefix/share/doc/vektor" "$build"
     # The Debian changelog and lintian overrides are the package's alone.
     [ ! -e "$prefix/share/doc/vektor/changelog.Debian.gz" ] || fail "a plain install carries the Debian changelog"
     [ ! -e "$prefix/share/lintian" ] || fail "a plain install carries lintian overrides"
@@ -102,11 +135,20 @@ install)
             || fail "man does not find vektor(1) under $prefix/share/man"
         note "man -w finds vektor(1) under the prefix"
     fi
+    # The install manifest names every file put in place: removing them
+    # leaves no file under the prefix.
+    manifest=$build/install_manifest.txt
+    [ -s "$manifest" ] || fail "cmake --install wrote no $manifest"
+    xargs -d '\n' rm -f -- <"$manifest" || fail "cannot remove the files of $manifest"
+    left=$(find "$prefix" -type f)
+    [ -z "$left" ] || fail "files that $manifest does not name: $left"
+    note "$manifest names every installed file"
     ;;
 
 deb)
     build=$2 work=$3 cpack=$4
     command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed (package dpkg)"
+    command -v file >/dev/null || skip "file is not installed (package file), which CPack's Debian generator needs"
     { rm -rf "$work" && mkdir -p "$work/out"; } || fail "cannot make $work"
     (cd "$build" && "$cpack" -G DEB -B "$work/out" --config "$build/CPackConfig.cmake") \
         || fail "cpack -G DEB failed"
@@ -117,7 +159,7 @@ deb)
     dpkg -x "$deb" "$root" || fail "dpkg -x failed"
     run_transcript "$root/usr/bin/vektor" "$work"
     check_manpage_gz "$root/usr/share/man/man1/vektor.1.gz"
-    [ -f "$root/usr/share/doc/vektor/copyright" ] || fail "usr/share/doc/vektor/copyright is missing"
+    check_docs "$root/usr/share/doc/vektor" "$build"
     [ -f "$root/usr/share/doc/vektor/changelog.Debian.gz" ] || fail "usr/share/doc/vektor/changelog.Debian.gz is missing"
     grep -qx 'License: Expat' "$root/usr/share/doc/vektor/copyright" \
         || fail "the copyright file does not name the licence (License: Expat, Debian's name for MIT)"
@@ -207,14 +249,14 @@ without-tests)
     "$cmake" --install "$build" --prefix "$work/prefix" || fail "cmake --install failed"
     run_transcript "$work/prefix/bin/vektor" "$work"
     check_manpage_gz "$work/prefix/share/man/man1/vektor.1.gz"
-    if command -v dpkg-deb >/dev/null; then
+    if command -v dpkg-deb >/dev/null && command -v file >/dev/null; then
         (cd "$build" && "$cpack" -G DEB -B "$work/out") || fail "cpack -G DEB failed"
         deb=$(find_deb "$work") || fail "cpack made no vektor_*.deb in $work/out"
         dpkg -x "$deb" "$work/root" || fail "dpkg -x failed"
         run_transcript "$work/root/usr/bin/vektor" "$work"
         note "package: $deb"
     else
-        note "dpkg-deb is not installed: the package step is left out"
+        note "dpkg-deb or file is not installed (packages dpkg, file): the package step is left out"
     fi
     # Asked for the tests without GoogleTest, the configure says what to do.
     out=$("$cmake" -S "$source" -B "$work/with-tests" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=ON \
@@ -232,6 +274,7 @@ release-command)
     release=$source/tools/release
     { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
     git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
+    skip_without_release_needs
 
     # case NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGUMENT...: the command's
     # status and both streams (shell patterns), and no OUTDIR made.
@@ -280,6 +323,7 @@ release-native)
     # and the files it left out named.
     source=$2 work=$3
     git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
+    skip_without_release_needs
     { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
     arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
     PATH=$(path_without "$work/path" zip 'i686-w64-mingw32-*' 'aarch64-linux-gnu-*')
@@ -300,8 +344,30 @@ release-native)
     run_transcript "$work/root/usr/bin/vektor" "$work"
     ;;
 
+format-check)
+    # .ci/format.sh on a machine without clang-format: it names the package
+    # and stops, in both of its modes, and installs nothing (apt-get, apt,
+    # sudo and dpkg stand-ins on PATH record any call).
+    source=$2 work=$3
+    { rm -rf "$work" && mkdir -p "$work/spies"; } || fail "cannot make $work"
+    for spy in apt-get apt sudo dpkg; do
+        printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$spy" "$work/calls" >"$work/spies/$spy"
+        chmod +x "$work/spies/$spy"
+    done
+    path=$work/spies:$(path_without "$work/path" 'clang-format*' apt-get apt sudo dpkg)
+    for args in "" --fix; do
+        PATH=$path bash "$source/.ci/format.sh" $args >"$work/out" 2>"$work/err"
+        status=$?
+        [ "$status" -ne 0 ] || fail "format.sh $args passed without clang-format"
+        grep -q 'package clang-format-14' "$work/err" ||
+            { cat "$work/out" "$work/err"; fail "format.sh $args does not name the package clang-format-14"; }
+        [ ! -s "$work/calls" ] || { cat "$work/calls"; fail "format.sh $args tried to install"; }
+        note "format.sh $args without clang-format: status $status, $(cat "$work/err")"
+    done
+    ;;
+
 *)
-    echo "usage: $0 install|deb|lintian|manpage|without-tests|release-command|release-native ..." >&2
+    echo "usage: $0 install|deb|lintian|manpage|without-tests|release-command|release-native|format-check ..." >&2
     exit 2
     ;;
 esac
