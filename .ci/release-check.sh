@@ -326,4 +326,8 @@ else
     version_check "arm64 package's vektor under qemu-aarch64-static" "$(dpkg-deb -f "$arm64" Version | sed 's/-[^-]*$//')" "$qemu" "$work/arm64/usr/bin/vektor" --version
 fi
 
+# --- The hardening of the Linux release executables ---------------------------
+say "hardening of the Linux packages' vektor"
+bash .ci/hardening-release.sh "$release" "$work/hardening" || problem "a Linux release executable lacks hardening (above)"
+
 finish
