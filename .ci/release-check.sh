@@ -384,4 +384,8 @@ foreign "$arm64" qemu-aarch64-static
 foreign "$armhf" qemu-arm-static
 foreign "$i386" qemu-i386-static
 
+# --- The hardening of the Linux release executables ---------------------------
+say "hardening of the Linux packages' vektor"
+bash .ci/hardening-release.sh "$release" "$work/hardening" || problem "a Linux release executable lacks hardening (above)"
+
 finish
