@@ -1,7 +1,13 @@
 # shellcheck shell=bash
-# Sourced by the CI scripts: install_missing NAME PACKAGE... installs those of
-# the Debian packages that are not installed yet; apt-get update runs only
-# when something is missing.  Needs root (CI runs as root) or sudo.
+# Sourced by the CI scripts.
+#
+# say TEXT...: the heading of a step, "== <ci_name>: TEXT (<s>s)", with the
+# seconds since the script set started; the script sets ci_name.
+say() { printf '\n== %s: %s (%ds)\n' "$ci_name" "$*" $((SECONDS - started)); }
+
+# install_missing NAME PACKAGE... installs those of the Debian packages that
+# are not installed yet; apt-get update runs only when something is missing.
+# Needs root (CI runs as root) or sudo.
 install_missing() {
     local name=$1 p
     shift

@@ -57,7 +57,7 @@ build_jobs=${JOBS:-1}
 test_jobs=${JOBS:-2}
 started=$SECONDS
 
-say() { printf '\n== cross: %s (%ds)\n' "$*" $((SECONDS - started)); }
+ci_name=cross
 fail() {
     printf '\n== cross: FAILED: %s\n' "$*" >&2
     exit 1

@@ -42,7 +42,7 @@ work=${RELEASE_WORK:-$(mktemp -d /tmp/vektor-release-check.XXXXXX)}
 mkdir -p "$work"
 failures=()
 
-say() { printf '\n== release check: %s (%ds)\n' "$*" $((SECONDS - started)); }
+ci_name='release check'
 problem() {
     echo "FAILED: $*" >&2
     failures+=("$*")

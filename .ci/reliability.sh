@@ -32,7 +32,7 @@ findings=$work/findings
 mkdir -p "$findings"
 failures=()
 
-say() { printf '\n== reliability: %s (%ds)\n' "$*" $((SECONDS - started)); }
+ci_name=reliability
 
 # --- What the checks need ---------------------------------------------------
 #   clang, libclang-rt-14-dev  the clang build and its sanitizer and libFuzzer

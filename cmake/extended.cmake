@@ -7,6 +7,9 @@
 #   VEKTOR_EXTENDED=software  the software type, also on x86
 #
 # Sets VEKTOR_EXTENDED_IS_SOFTWARE and VEKTOR_HAVE_X87 for the rest of the build.
+# This is the one place that decides; the code is given both as compile
+# definitions (VEKTOR_EXTENDED_SOFTWARE, VEKTOR_HAVE_X87_EXTENDED) and only
+# asserts that the compiler agrees (src/number/x87.h).
 set(VEKTOR_EXTENDED auto CACHE STRING "Extended arithmetic: auto, x87 or software")
 set_property(CACHE VEKTOR_EXTENDED PROPERTY STRINGS auto x87 software)
 

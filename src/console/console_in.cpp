@@ -98,10 +98,6 @@ int ReadByte() {
     return c;
 }
 
-void GiveBackByte() {
-    --ConsoleIn.position;
-}
-
 bool SkipSeparators() {
     for (;;) {
         int c = PeekByte();
@@ -128,7 +124,7 @@ VEKTOR_NOINLINE std::size_t GatherToken(unsigned char* token, std::size_t limit,
     return length;
 }
 
-// The next token, collected as ReadToken collects it; 0 when there is none.
+// The next token of at most limit bytes, its length; 0 when there is none.
 // Its bytes are left at bytes: in the input buffer itself when the whole
 // token already stood there, otherwise gathered in token.  Inline in the
 // number reads, which take a token each.
@@ -153,13 +149,6 @@ VEKTOR_ALWAYS_INLINE std::size_t TakeToken(unsigned char* token, std::size_t lim
 }
 
 }  // namespace
-
-std::size_t ReadToken(unsigned char* token, std::size_t limit) {
-    const unsigned char* bytes = token;
-    std::size_t length = TakeToken(token, limit, bytes);
-    if (bytes != token) std::memcpy(token, bytes, length);
-    return length;
-}
 
 std::int32_t ReadInteger() {
     unsigned char token[kIntegerTokenLimit];

@@ -39,13 +39,9 @@ void CloseConsoleIn();
 // The next byte, or kEndOfInput.  Opens the stream on first use and refills
 // the buffer with one read request when it is empty.
 int ReadByte();
-// Gives back the byte that ReadByte has just yielded.
-void GiveBackByte();
 // Skips bytes 0 to 32 (but 26); true when a token byte follows, false at end
 // of input.
 bool SkipSeparators();
-// Collects the next token of at most limit bytes; its length, 0 when none.
-std::size_t ReadToken(unsigned char* token, std::size_t limit);
 
 std::int32_t ReadInteger();
 Extended ReadReal();

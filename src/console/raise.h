@@ -13,8 +13,6 @@ enum class ErrorKind : std::uint8_t {
     InOutError,  // a pending I/O error; code is the I/O error code
     RangeError,  // a value outside the range a caller can hold
     Overflow,    // floating-point overflow
-    InvalidOp,   // invalid floating-point operation
-    ZeroDivide,  // floating-point division by zero
 };
 
 // A short failure message, UTF-16, held in place so that raising needs no

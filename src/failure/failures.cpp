@@ -31,13 +31,6 @@ void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::Err
         }
         case console::ErrorKind::Overflow:
             FaultToFailure({kFaultFloatOverflow, address})->Raise();
-            break;
-        case console::ErrorKind::InvalidOp:
-            FaultToFailure({kFaultFloatInvalidOperation, address})->Raise();
-            break;
-        case console::ErrorKind::ZeroDivide:
-            FaultToFailure({kFaultFloatDivideByZero, address})->Raise();
-            break;
     }
     Exception failure;
     failure.address = address;

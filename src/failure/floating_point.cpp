@@ -1,14 +1,15 @@
 #include "failure/floating_point.h"
 
+#include "number/x87.h"
+#include "platform/compiler.h"
+
 namespace vektor::failure {
 
 void InitFloatingPoint() {
-#if defined(__i386__) || defined(__x86_64__)
-    std::uint16_t control = kRunFpuControl;
-    asm volatile("fninit\n\tfldcw %0" : : "m"(control));
-#if defined(__SSE__)
-    std::uint32_t sseControl = 0x1F80;  // every SSE exception masked, round to nearest
-    asm volatile("ldmxcsr %0" : : "m"(sseControl));
+#if VEKTOR_X86
+    x87::ResetWithControlWord(kRunFpuControl);
+#if VEKTOR_X86_SSE
+    x87::LoadSseControl(0x1F80);  // every SSE exception masked, round to nearest
 #endif
 #endif
     // Elsewhere the extended arithmetic is the software type, which rounds

@@ -20,14 +20,7 @@
 #include <limits>
 
 #include "number/soft_extended.h"
-
-// The processor's extended type: x86's long double, when it is the 80-bit
-// format (not with compilers that make long double a double).
-#if (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384
-#define VEKTOR_HAVE_X87_EXTENDED 1
-#else
-#define VEKTOR_HAVE_X87_EXTENDED 0
-#endif
+#include "number/x87.h"
 
 namespace vektor::console {
 
@@ -92,20 +85,13 @@ inline Extended ExtendedFromDouble(double d) {
     return d;
 }
 inline std::int32_t BinaryExponent(Extended x) {
-    // The unit takes the exponent apart itself, normalising a subnormal.
-    long double exponent, significand;
-    asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(x));
-    std::int32_t e;
-    asm("fistpl %0" : "=m"(e) : "t"(exponent) : "st");
-    return e;
+    return x87::Exponent(x);
 }
 inline std::uint64_t IntegerValue(Extended x) {
     // The unit's own store of an integer, in the rounding of the run (the
     // value is integral already).  A conversion would switch the control
     // word to truncation and back around it, at many times the cost.
-    std::int64_t integer;
-    asm("fistpll %0" : "=m"(integer) : "t"(x) : "st");
-    return static_cast<std::uint64_t>(integer);
+    return static_cast<std::uint64_t>(x87::StoreInteger(x));
 }
 #else
 #error "This compiler has no x87 80-bit long double: build with the software extended type (VEKTOR_EXTENDED=software)."

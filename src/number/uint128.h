@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/compiler.h"
+
 namespace vektor::console {
 
 struct UInt128 {
@@ -29,8 +31,8 @@ constexpr UInt128 Multiply64Portable(std::uint64_t a, std::uint64_t b) {
 
 // a × b, exactly: one instruction where the compiler has 128-bit integers.
 constexpr UInt128 Multiply64(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Product = unsigned __int128;
+#if VEKTOR_HAVE_UINT128
+    using Product = CompilerUInt128;
     Product p = static_cast<Product>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 #else
