@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,15 +233,22 @@ namespace {
 // The length of the executable's path without the " (deleted)" that the
 // kernel puts after it once the file has been removed (a package upgrade
 // while the program waits for input is enough).  A file may also be named so
-// itself: the suffix stays when the path with it is this very file.
+// itself: the suffix stays when the path with it is this very file.  The
+// file is opened through /proc/self/exe rather than stat'ed there, which a
+// user-mode emulator answers for the program, not for itself.
 std::size_t WithoutDeletedMark(char* path, std::size_t length) {
     constexpr char kMark[] = " (deleted)";
     constexpr std::size_t kMarkLength = sizeof kMark - 1;
     if (length < kMarkLength || std::memcmp(path + length - kMarkLength, kMark, kMarkLength) != 0) return length;
     path[length] = 0;
     struct stat named, running;
-    bool namedSo = stat(path, &named) == 0 && stat("/proc/self/exe", &running) == 0 && named.st_dev == running.st_dev &&
-                   named.st_ino == running.st_ino;
+    bool namedSo = false;
+    int self = open("/proc/self/exe", O_PATH | O_CLOEXEC);
+    if (self >= 0) {
+        namedSo = stat(path, &named) == 0 && fstat(self, &running) == 0 && named.st_dev == running.st_dev &&
+                  named.st_ino == running.st_ino;
+        close(self);
+    }
     return namedSo ? length : length - kMarkLength;
 }
 
@@ -259,6 +267,12 @@ void LocateCode(const void* address, CodeLocation& where) {
         const char* slash = static_cast<const char*>(memrchr(path, '/', static_cast<std::size_t>(n)));
         name = slash ? slash + 1 : path;
         length = static_cast<std::size_t>(path + n - name);
+    } else if (auto started = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); started != nullptr) {
+        // No /proc, or an emulator that cannot name a removed file: the path
+        // the program was started by.
+        const char* slash = std::strrchr(started, '/');
+        name = slash ? slash + 1 : started;
+        length = std::strlen(name);
     }
     where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
     where.name[where.nameLength] = 0;
