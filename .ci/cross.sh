@@ -5,28 +5,56 @@
 # user-mode emulator (the toolchain files cmake/<triple>.cmake name it).
 #
 # Installs what a fresh Debian machine lacks (needs root, as CI is):
-#   g++-aarch64-linux-gnu, g++-s390x-linux-gnu   the cross compilers
-#   qemu-user-static                             qemu-aarch64-static and
-#                                                qemu-s390x-static
-#   libgtest-dev                                 GoogleTest's sources, which
-#                                                each cross build compiles
+#   g++-<triple>          the cross compiler of each machine
+#   qemu-user-static      qemu-<machine>-static, the user-mode emulators
+#   libgtest-dev          GoogleTest's sources, which each cross build
+#                         compiles once for its machine
 #
-# Fails, saying why, when the emulator cannot run a program built for the
-# target: the tests are never skipped.
+# Every emulator must first run a static program of its machine, or the step
+# fails, saying why: the tests are never skipped.  Then each machine is
+# configured, built and tested in a build tree of its own, two machines at a
+# time (one compiler each, so the two cores are busy), each with its log
+# shown whole when it ends; and each built vektor is read by
+# .ci/hardening.sh.
 #
-#   CROSS_WORK     where the build trees go (default: build-<arch> here)
-#   CROSS_ARCHES   the machines (default: "aarch64 s390x")
-#   JOBS           parallel build and test jobs (default 2)
+#   CROSS_WORK       where the build trees go (default: build-<arch> here)
+#   CROSS_ARCHES     the machines (default: all nine below)
+#   CROSS_PARALLEL   machines at a time (default 2)
+#   JOBS             build and test jobs of one machine (default 1 for the
+#                    build, 2 for the tests, whose time is mostly the
+#                    emulator's start-up and the programs' waits)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 
+# Debian architecture, GNU triple of its cross compiler, qemu's name.
+declare -A triple_of=(
+    [aarch64]=aarch64-linux-gnu [s390x]=s390x-linux-gnu
+    [armhf]=arm-linux-gnueabihf [armel]=arm-linux-gnueabi [i386]=i686-linux-gnu
+    [mips64el]=mips64el-linux-gnuabi64 [mipsel]=mipsel-linux-gnu
+    [ppc64el]=powerpc64le-linux-gnu [riscv64]=riscv64-linux-gnu
+)
+declare -A qemu_of=(
+    [aarch64]=aarch64 [s390x]=s390x [armhf]=arm [armel]=arm [i386]=i386
+    [mips64el]=mips64el [mipsel]=mipsel [ppc64el]=ppc64le [riscv64]=riscv64
+)
+# The slowest under the emulator first, so that the pairs end together.
+all_arches="mips64el mipsel ppc64el riscv64 s390x armel armhf i386 aarch64"
+
+arches=${CROSS_ARCHES:-$all_arches}
+packages=(qemu-user-static libgtest-dev)
+for arch in $arches; do
+    [[ -n ${triple_of[$arch]:-} ]] || { echo "cross: unknown machine $arch (known: $all_arches)" >&2; exit 1; }
+    packages+=("g++-${triple_of[$arch]//_/-}")
+done
+
 . .ci/apt.sh
-install_missing cross g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static libgtest-dev
+install_missing cross "${packages[@]}"
 
 work=${CROSS_WORK:-$PWD}
-arches=${CROSS_ARCHES:-aarch64 s390x}
-jobs=${JOBS:-2}
+parallel=${CROSS_PARALLEL:-2}
+build_jobs=${JOBS:-1}
+test_jobs=${JOBS:-2}
 started=$SECONDS
 
 ci_name=cross
@@ -55,34 +83,76 @@ check_emulator() {
     echo "cross: $qemu runs $arch programs"
 }
 
-# Configures, builds and tests one machine's build; a failed step is
-# recorded, and the other machine is still built and tested.
-failures=()
+# Configures, builds and tests one machine, into its log; the last line of
+# the log says which step failed, or that all passed.
 cross_build() {
-    local arch=$1 triple=$1-linux-gnu qemu
-    local toolchain=cmake/$triple.cmake build=$work/build-$1
-    [[ -f $toolchain ]] || fail "no toolchain file $toolchain"
-    qemu=$(command -v "qemu-$arch-static") || fail "qemu-$arch-static not found after installing qemu-user-static"
-    check_emulator "$arch" "$triple" "$qemu"
-
-    say "$arch: configure $build"
+    local arch=$1 build=$work/build-$1 begun=$SECONDS mark=$SECONDS
+    step() {
+        printf '== cross: %s: %s (%ds)\n' "$arch" "$1" $((SECONDS - mark))
+        mark=$SECONDS
+    }
+    step "configure $build"
     if ! cmake --preset "$arch" -B "$build" -DVEKTOR_WERROR=ON; then
-        failures+=("$arch: configuration"); return
+        echo "RESULT $arch: configuration failed"; return 1
     fi
-    say "$arch: build"
-    if ! cmake --build "$build" -j"$jobs"; then
-        failures+=("$arch: build"); return
+    step "build"
+    if ! cmake --build "$build" -j"$build_jobs"; then
+        echo "RESULT $arch: build failed"; return 1
     fi
-    say "$arch: tests under $qemu"
-    if ! ctest --preset "$arch" --test-dir "$build" -j"$jobs" --no-tests=error; then
-        failures+=("$arch: tests")
+    step "tests under qemu-${qemu_of[$arch]}-static"
+    if ! ctest --preset "$arch" --test-dir "$build" -j"$test_jobs" --no-tests=error; then
+        echo "RESULT $arch: tests failed"; return 1
     fi
-    say "$arch: done"
+    step "hardening of the built vektor"
+    if ! bash .ci/hardening.sh "$build/vektor"; then
+        echo "RESULT $arch: hardening missing"; return 1
+    fi
+    step "done"
+    echo "RESULT $arch: passed in $((SECONDS - begun))s"
 }
 
+# Every emulator first: a machine that cannot run stops the step at once.
 for arch in $arches; do
-    cross_build "$arch"
+    toolchain=cmake/${triple_of[$arch]}.cmake
+    [[ -f $toolchain ]] || fail "no toolchain file $toolchain"
+    qemu=$(command -v "qemu-${qemu_of[$arch]}-static") ||
+        fail "qemu-${qemu_of[$arch]}-static not found after installing qemu-user-static"
+    check_emulator "$arch" "${triple_of[$arch]}" "$qemu"
 done
+
+logs=$(mktemp -d /tmp/vektor-cross-logs.XXXXXX)
+failures=()
+# Shows the log of a machine that has ended, and records a failure.
+collect() {
+    local arch=$1
+    say "$arch: log"
+    cat "$logs/$arch.log"
+    local result
+    result=$(grep '^RESULT ' "$logs/$arch.log" | tail -n 1)
+    echo "${result:-RESULT $arch: ended without a result}"
+    [[ $result == "RESULT $arch: passed"* ]] || failures+=("${result#RESULT }")
+}
+declare -A running=()
+wait_one() {
+    local pid arch
+    wait -n "${!running[@]}" || true
+    for pid in "${!running[@]}"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            arch=${running[$pid]}
+            unset "running[$pid]"
+            collect "$arch"
+        fi
+    done
+}
+for arch in $arches; do
+    while ((${#running[@]} >= parallel)); do wait_one; done
+    say "$arch: started"
+    cross_build "$arch" >"$logs/$arch.log" 2>&1 &
+    running[$!]=$arch
+done
+while ((${#running[@]} > 0)); do wait_one; done
+rm -rf "$logs"
+
 if [[ ${#failures[@]} -gt 0 ]]; then
     fail "$(printf '%s; ' "${failures[@]}")"
 fi

@@ -12,16 +12,22 @@
 #        "vektor VERSION", the package's version without the Debian
 #        revision; man finds its page, which carries the version and the
 #        commit's date;
-#      - the zip: unpacks into one folder with vektor.exe and the three text
-#        files (README.txt, LICENSE.txt, vektor.txt: plain ASCII, CR LF);
-#        vektor.exe runs the size-3 dialogue and a malformed number under
-#        Wine as the installed Linux build does (the Windows tests' own
-#        set-up, tests/windows), prints its version, and its --help names
+#      - each Windows zip (win64, win32): unpacks into one folder with
+#        vektor.exe and the three text files (README.txt, LICENSE.txt,
+#        vektor.txt: plain ASCII, CR LF); vektor.exe is an image of its
+#        width that Windows places at a random address and keeps from
+#        running its data (DYNAMIC_BASE, NX_COMPAT, and on 64-bit
+#        HIGH_ENTROPY_VA, read with objdump -p); it runs the size-3
+#        dialogue and a malformed number under Wine (64-bit or 32-bit) as
+#        the installed Linux build does (the Windows tests' own set-up,
+#        tests/windows), prints its version, and its --help names
 #        vektor.txt;
 #      - the source archive: unpacked into an empty folder, the README's
 #        command builds and starts vektor, which runs the transcript;
-#      - the arm64 package: lintian without errors; its vektor runs the
-#        transcript and prints its version under qemu-aarch64-static.
+#      - the packages of the other machines (arm64, armhf, i386): lintian
+#        without errors; nothing is installed: each one's vektor, unpacked,
+#        runs the transcript and prints its version under its emulator
+#        (qemu-aarch64-static, qemu-arm-static, qemu-i386-static).
 #   All file names carry the version of the source's CMakeLists.txt.
 #
 # Needs root (dpkg -i, and installing what a fresh machine lacks); the
@@ -54,7 +60,8 @@ finish() {
 # --- What tools/release and the checks need ---------------------------------
 . .ci/apt.sh
 install_missing release-check git cmake g++ make gzip tar zip groff-base dpkg-dev file binutils \
-    g++-mingw-w64-i686 g++-aarch64-linux-gnu qemu-user-static lintian man-db || exit 1
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf \
+    g++-i686-linux-gnu qemu-user-static lintian man-db || exit 1
 for extra in .ci/package-deps.sh .ci/windows-deps.sh; do bash "$extra" || exit 1; done
 
 # The size-3 transcript, byte for byte.
@@ -152,10 +159,13 @@ fi
 
 release=$work/a
 deb=$(find "$release" -name 'vektor_*_amd64.deb')
-zip=$(find "$release" -name 'vektor-*-win32.zip')
+zip32=$(find "$release" -name 'vektor-*-win32.zip')
+zip64=$(find "$release" -name 'vektor-*-win64.zip')
 tarball=$(find "$release" -name 'vektor-*.tar.gz')
 arm64=$(find "$release" -name 'vektor_*_arm64.deb')
-for file in deb zip tarball arm64; do
+armhf=$(find "$release" -name 'vektor_*_armhf.deb')
+i386=$(find "$release" -name 'vektor_*_i386.deb')
+for file in deb zip64 zip32 tarball arm64 armhf i386; do
     [[ -n ${!file} ]] || { problem "tools/release made no $file"; finish; }
 done
 
@@ -165,11 +175,12 @@ version=$(tar -xOzf "$tarball" --wildcards --no-wildcards-match-slash '*/CMakeLi
     sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p')
 echo "  CMakeLists.txt: $version"
 for expected in "vektor_${version}-1_amd64.deb" "vektor_${version}-1_arm64.deb" \
-    "vektor-${version}-win32.zip" "vektor-${version}.tar.gz"; do
+    "vektor_${version}-1_armhf.deb" "vektor_${version}-1_i386.deb" \
+    "vektor-${version}-win64.zip" "vektor-${version}-win32.zip" "vektor-${version}.tar.gz"; do
     [[ -f $release/$expected ]] || problem "no $expected among: $(cd "$release" && echo *)"
 done
 # The packages' own version, less the Debian revision, is the source's.
-for package in "$deb" "$arm64"; do
+for package in "$deb" "$arm64" "$armhf" "$i386"; do
     package_version=$(dpkg-deb -f "$package" Version)
     [[ ${package_version%-*} == "$version" ]] ||
         problem "$(basename "$package") has the version $package_version, not $version-REVISION"
@@ -233,68 +244,93 @@ else
     problem "dpkg -i $deb failed"
 fi
 
-# --- 2. The zip under Wine ---------------------------------------------------
-say "the Windows zip"
-unzipped=$work/zip
-mkdir -p "$unzipped"
-if ! unzip -q "$zip" -d "$unzipped"; then
-    problem "$zip does not unpack"
-else
+# --- 2. The zips under Wine ---------------------------------------------------
+# windows_zip BITS ZIP: the zip of the 32-bit or 64-bit build, met as a
+# Windows user meets it, under the Wine of its width.
+windows_zip() {
+    local bits=$1 zip=$2 unzipped=$work/zip$1 top listing text
+    say "the win$bits zip"
+    mkdir -p "$unzipped"
+    if ! unzip -q "$zip" -d "$unzipped"; then
+        problem "$zip does not unpack"
+        return
+    fi
     top=$(basename "$zip" .zip)
     listing=$(cd "$unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
     [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
-        problem "the zip holds: $listing"
+        problem "the win$bits zip holds: $listing"
     for text in LICENSE.txt README.txt vektor.txt; do
         # Every line end a CR LF: no LF without its CR.
         if [[ -f $unzipped/$top/$text ]] && grep -q $'[^\r]$\|^$' "$unzipped/$top/$text"; then
-            problem "$text in the zip has a line end without CR"
+            problem "$text in the win$bits zip has a line end without CR"
         fi
         # Plain ASCII text, for any Windows editor and code page.
         if [[ -f $unzipped/$top/$text ]] && LC_ALL=C grep -q '[^[:print:][:space:]]' "$unzipped/$top/$text"; then
-            problem "$text in the zip is not plain ASCII text"
+            problem "$text in the win$bits zip is not plain ASCII text"
         fi
     done
     grep -q "vektor $version" "$unzipped/$top/vektor.txt" 2>/dev/null ||
-        problem "the zip's vektor.txt does not name vektor $version"
+        problem "the win$bits zip's vektor.txt does not name vektor $version"
     [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing(text files with CR LF)"
+
+    local exe=$unzipped/$top/vektor.exe triple objdump
+    # Address space layout randomisation and data execution prevention,
+    # read from the image's headers by the Windows tests' own check.
+    if [[ $bits == 64 ]]; then triple=x86_64-w64-mingw32; else triple=i686-w64-mingw32; fi
+    if ! objdump=$(command -v "$triple-objdump"); then
+        problem "$triple-objdump is missing although its compiler was installed"
+    elif ! VEKTOR_WIN_DIR=$work/wine$bits VEKTOR_SKIP_REASON= bash tests/windows/image.sh "$objdump" "$exe" "$bits"; then
+        problem "vektor.exe of the win$bits zip lacks a flag Windows needs for ASLR and DEP, or is not a $bits-bit console image"
+    fi
 
     # The Windows tests' wiring: their Wine prefix script and their case
     # runner, which compares vektor.exe with a Linux build, here the package's.
+    # The 64-bit build runs under Wine's 64-bit loader.
+    local wine wineserver arch=win$bits
     wine=$(command -v wine) wineserver=$(command -v wineserver)
+    [[ $bits == 64 && -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
     if [[ -z $wine || -z $wineserver ]]; then
         problem "wine is missing although .ci/windows-deps.sh ran"
     elif [[ ! -x /usr/bin/vektor ]]; then
         problem "no installed Linux build to compare vektor.exe with"
     else
-        export VEKTOR_WIN_DIR=$work/wine VEKTOR_WINE=$wine VEKTOR_WINESERVER=$wineserver VEKTOR_SKIP_REASON=
-        export WINEPREFIX=$work/wine/wineprefix WINEARCH=win32 WINEDEBUG=-all
-        export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
-        unset DISPLAY WAYLAND_DISPLAY
-        mkdir -p "$VEKTOR_WIN_DIR"
-        bash tests/windows/prefix.sh start
-        case $? in
-        0)
-            exe=$unzipped/$top/vektor.exe
-            for mode in pipe file; do
-                bash tests/windows/case.sh /usr/bin/vektor "$exe" size3 $mode - '3\n3\n1\n2\n\n' ||
-                    problem "vektor.exe from the zip: size-3 dialogue ($mode) not as on Linux"
-            done
-            bash tests/windows/case.sh /usr/bin/vektor "$exe" abc pipe 'EInOutError: Invalid numeric input' 'abc\n' ||
-                problem "vektor.exe from the zip: the report of a malformed number not as on Linux"
-            version_check "vektor.exe from the zip under Wine" "$version" "$wine" "$exe" --version
-            # The usage points a Windows user to the manual in the zip.
-            if "$wine" "$exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt'; then
-                echo "  vektor.exe from the zip under Wine: --help names vektor.txt"
+        # The Wine environment stays inside the subshell, and with it the
+        # problems it records: its status says whether there were any.
+        local before=${#failures[@]}
+        (
+            export VEKTOR_WIN_DIR=$work/wine$bits VEKTOR_WINE=$wine VEKTOR_WINESERVER=$wineserver VEKTOR_SKIP_REASON=
+            export WINEPREFIX=$work/wine$bits/wineprefix WINEARCH=$arch WINEDEBUG=-all
+            export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
+            unset DISPLAY WAYLAND_DISPLAY
+            mkdir -p "$VEKTOR_WIN_DIR"
+            bash tests/windows/prefix.sh start
+            status=$?
+            if ((status == 0)); then
+                for mode in pipe file; do
+                    bash tests/windows/case.sh /usr/bin/vektor "$exe" size3 $mode - '3\n3\n1\n2\n\n' ||
+                        problem "vektor.exe from the win$bits zip: size-3 dialogue ($mode) not as on Linux"
+                done
+                bash tests/windows/case.sh /usr/bin/vektor "$exe" abc pipe 'EInOutError: Invalid numeric input' 'abc\n' ||
+                    problem "vektor.exe from the win$bits zip: the report of a malformed number not as on Linux"
+                version_check "vektor.exe from the win$bits zip under Wine" "$version" "$wine" "$exe" --version
+                # The usage points a Windows user to the manual in the zip.
+                if "$wine" "$exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt'; then
+                    echo "  vektor.exe from the win$bits zip under Wine: --help names vektor.txt"
+                else
+                    problem "vektor.exe from the win$bits zip: --help does not name vektor.txt"
+                fi
+            elif ((status == 77)); then
+                echo "  SKIPPED: the $bits-bit vektor.exe cannot be run under Wine on this machine (see above)"
             else
-                problem "vektor.exe from the zip: --help does not name vektor.txt"
+                problem "the $bits-bit Wine prefix could not be made"
             fi
-            ;;
-        77) echo "  SKIPPED: vektor.exe cannot be run under Wine on this machine (see above)" ;;
-        *) problem "the Wine prefix could not be made" ;;
-        esac
-        bash tests/windows/prefix.sh stop
+            bash tests/windows/prefix.sh stop
+            ((${#failures[@]} == before))
+        ) || failures+=("vektor.exe of the win$bits zip under Wine (see above)")
     fi
-fi
+}
+windows_zip 64 "$zip64"
+windows_zip 32 "$zip32"
 
 if [[ $installed_before == no ]]; then
     dpkg -r vektor >/dev/null || problem "dpkg -r vektor failed"
@@ -326,16 +362,30 @@ else
     fi
 fi
 
-# --- 2. The arm64 package ------------------------------------------------------
-say "the arm64 package"
-lintian_check "$arm64"
-if ! dpkg -x "$arm64" "$work/arm64"; then
-    problem "dpkg -x $arm64 failed"
-elif ! qemu=$(command -v qemu-aarch64-static); then
-    problem "qemu-aarch64-static is missing although qemu-user-static was installed"
-else
-    transcript "arm64 package's vektor under qemu-aarch64-static" "$qemu" "$work/arm64/usr/bin/vektor"
-    version_check "arm64 package's vektor under qemu-aarch64-static" "$(dpkg-deb -f "$arm64" Version | sed 's/-[^-]*$//')" "$qemu" "$work/arm64/usr/bin/vektor" --version
-fi
+# --- 2. The other machines' packages -----------------------------------------
+# foreign DEB QEMU: lintian, then the package's vektor, unpacked (nothing of
+# another machine is installed), under the emulator of its machine.
+foreign() {
+    local package=$1 emulator=$2 name qemu dir
+    name=$(dpkg-deb -f "$package" Architecture)
+    say "the $name package"
+    lintian_check "$package"
+    dir=$work/$name
+    if ! dpkg -x "$package" "$dir"; then
+        problem "dpkg -x $package failed"
+    elif ! qemu=$(command -v "$emulator"); then
+        problem "$emulator is missing although qemu-user-static was installed"
+    else
+        transcript "$name package's vektor under $emulator" "$qemu" "$dir/usr/bin/vektor"
+        version_check "$name package's vektor under $emulator" "$(dpkg-deb -f "$package" Version | sed 's/-[^-]*$//')" "$qemu" "$dir/usr/bin/vektor" --version
+    fi
+}
+foreign "$arm64" qemu-aarch64-static
+foreign "$armhf" qemu-arm-static
+foreign "$i386" qemu-i386-static
+
+# --- The hardening of the Linux release executables ---------------------------
+say "hardening of the Linux packages' vektor"
+bash .ci/hardening-release.sh "$release" "$work/hardening" || problem "a Linux release executable lacks hardening (above)"
 
 finish

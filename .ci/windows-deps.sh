@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the Windows build's tests (tests/windows, ctest -L windows)
 # need and a fresh Debian machine may lack:
-#   g++-mingw-w64-i686     the i686-w64-mingw32 cross compiler for vektor.exe
-#   wine, wine32:i386      Wine with its 32-bit loader, to run vektor.exe
+#   g++-mingw-w64-x86-64   the x86_64-w64-mingw32 cross compiler for the
+#                          64-bit vektor.exe
+#   g++-mingw-w64-i686     the i686-w64-mingw32 cross compiler for the 32-bit
+#                          vektor.exe
+#   wine, wine64           Wine with its 64-bit loader, to run the 64-bit
+#                          vektor.exe natively
+#   wine32:i386            Wine's 32-bit loader, to run the 32-bit vektor.exe
 #   wine32-preloader:i386  reserves Wine's address space before the loader
 #                          runs; without it every start under an emulated
 #                          loader (below) takes minutes instead of a second
@@ -24,7 +29,7 @@ set -euo pipefail
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
-install_missing windows-deps g++-mingw-w64-i686 wine wine32:i386 wine32-preloader:i386
+install_missing windows-deps g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 wine32-preloader:i386
 
 # Can this kernel start a 32-bit program?  wineserver32 is one that ends at
 # once.
@@ -45,7 +50,7 @@ fi
 echo "windows-deps: 32-bit programs do not run natively here; handing them to qemu-user"
 # The 64-bit wineserver (package wine64) runs natively; the 32-bit one
 # cannot talk to its programs under qemu-user.
-install_missing windows-deps qemu-user-static wine64
+install_missing windows-deps qemu-user-static
 if [ ! -e $binfmt/register ]; then
     mount -t binfmt_misc binfmt_misc $binfmt || true
 fi

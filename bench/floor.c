@@ -5,8 +5,9 @@
  *     floor N < input > output
  *
  * N defaults to 2330, the size of vektor's output for a size-100 input whose
- * values all list in 8 columns.  Built with gcc -static -O2, like the
- * release binary it is compared with.
+ * values all list in 8 columns.  bench/whole_process.sh builds it as the
+ * vektor it is compared with was built: plain (gcc -static -O2) or hardened
+ * (a static PIE with the flags of cmake/hardening.cmake).
  */
 #include <unistd.h>
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A whole run of vektor on a size-100 input, side by side with the floor
 # (bench/floor.c: a static program that only reads the same input and writes
-# as many bytes as vektor writes) and with `sort -g` on the same 100 numbers:
+# as many bytes as vektor writes, built as vektor is: a hardened static PIE
+# for a hardened vektor, plain -static for a plain one) and with `sort -g`
+# on the same 100 numbers:
 #
 #   - user-space instructions, valgrind --tool=callgrind (total Ir), one run
 #     each: repeatable on a loaded machine;
@@ -58,7 +60,20 @@ fi
 
 # --- The floor and the input -----------------------------------------------
 
-gcc -static -O2 -o "$work/floor" "$here/floor.c"
+# The floor is built as vektor is: a plain static executable beside a plain
+# one, a hardened static PIE (the flags of cmake/hardening.cmake) beside a
+# hardened one, so that the ratio compares like with like.  A static PIE
+# relocates itself at start, which a plain static program does not.
+if readelf -h "$vektor" | grep -q '^ *Type: *DYN'; then
+    build_kind="hardened static PIE"
+    floor_flags=(-O2 -fPIE -static-pie -fstack-protector-strong -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3
+        -Wl,-z,relro,-z,now)
+    case $(uname -m) in x86_64 | i?86) floor_flags+=(-fcf-protection) ;; esac
+else
+    build_kind="plain static"
+    floor_flags=(-static -O2)
+fi
+gcc "${floor_flags[@]}" -o "$work/floor" "$here/floor.c"
 
 # 100 values in [-1000, 1000) with three decimals, from the Park-Miller
 # generator: integer steps below 2^53, so every awk gives the same numbers.
@@ -92,7 +107,7 @@ sort_cmd=("$sort_bin" -g)
 
 # --- What the binary carries --------------------------------------------------
 
-static=$(file -b "$vektor" 2>/dev/null | grep -c 'statically linked' || true)
+static=$(file -b "$vektor" 2>/dev/null | grep -c 'static' || true)
 ios_init=$(nm -C "$vektor" 2>/dev/null | grep -c 'ios_base::Init' || true)
 cxx_locale=$(nm -C "$vektor" 2>/dev/null | grep -c 'std::locale::' || true)
 
@@ -171,7 +186,8 @@ if [[ ${MINIMAL_ENV:-0} == 1 ]]; then
 else
     echo "environment:   $(env | wc -l) variables, as inherited (static start-up walks them)"
 fi
-echo "static binary: $([[ $static -gt 0 ]] && echo yes || echo NO); ios_base::Init symbols: $ios_init; std::locale symbols: $cxx_locale"
+echo "static binary: $([[ $static -gt 0 ]] && echo yes || echo NO), $build_kind; ios_base::Init symbols: $ios_init; std::locale symbols: $cxx_locale"
+echo "floor:         gcc ${floor_flags[*]}"
 echo
 printf '%-10s %14s %14s %14s %12s\n' "" "instructions" "wall med. us" "wall min us" "peak KiB"
 for name in floor vektor "sort -g"; do

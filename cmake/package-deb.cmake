@@ -146,6 +146,11 @@ if(CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND VEKTOR_CROSS_TRIPLE MATCHES "gnueabihf$")
+    # One processor name, two Debian architectures: the ABI tells them apart.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND VEKTOR_CROSS_TRIPLE MATCHES "gnueabi$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armel)
   else()
     message(WARNING "no Debian architecture known for the processor "
       "${CMAKE_SYSTEM_PROCESSOR}: a Debian package of this build would be "

@@ -1,7 +1,8 @@
 # The Windows install rules and zip (included by install.cmake): one folder
-# vektor-VERSION-win32 with vektor.exe, a README.txt written for Windows
-# users (doc/windows-readme.txt), the licence and the manual rendered as
-# plain text, the text files with CR LF line ends.
+# vektor-VERSION-win32 (vektor-VERSION-win64 for the 64-bit build) with
+# vektor.exe, a README.txt written for Windows users (doc/windows-readme.txt),
+# the licence and the manual rendered as plain text, the text files with CR LF
+# line ends.
 
 install(TARGETS vektor
   RUNTIME DESTINATION .
@@ -42,5 +43,10 @@ install(FILES ${_vektor_texts}
   COMPONENT vektor)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win32")
+# The same files for 32-bit and for 64-bit Windows; the name tells which.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win64")
+else()
+  set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win32")
+endif()
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};vektor;/")

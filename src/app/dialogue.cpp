@@ -1,5 +1,7 @@
 #include "app/dialogue.h"
 
+#include <cstring>
+
 #include "app/exchange_sort.h"
 #include "console/check_io.h"
 #include "console/console_in.h"
@@ -67,10 +69,14 @@ void SortVector(TVector& vector, std::int32_t count) {
     ExchangeSort(vector, count, [](double& a, double& b) { SwapReals(a, b); });
 }
 
+// The exchange moves the eight bytes of each element as they are.  A copy
+// through a double can pass the value through the x87 stack (i386), whose
+// load quiets a signalling NaN: the bytes would change on the way.
 void SwapReals(double& a, double& b) {
-    double t = a;
-    a = b;
-    b = t;
+    unsigned char t[sizeof(double)];
+    std::memcpy(t, &a, sizeof t);
+    std::memcpy(&a, &b, sizeof t);
+    std::memcpy(&b, t, sizeof t);
 }
 
 void RunDialogue() {

@@ -3,10 +3,13 @@
 // the report and the dialogue's output end up.  Each checks the exact bytes
 // of standard output, the report on standard error and the exit status.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emulator.h"
 #include "harness.h"
 #include "transcript.h"
 
@@ -33,6 +37,12 @@ using e2e::RunProgram;
 using e2e::Stream;
 
 const std::string kModule = "vektor";
+
+#ifdef VEKTOR_EMULATOR
+constexpr bool kUnderEmulator = true;
+#else
+constexpr bool kUnderEmulator = false;
+#endif
 
 // Input for the given size whose element number bad holds text; the other
 // elements are plain numbers.
@@ -503,6 +513,134 @@ TEST(ReportOffset, IsStableWithinTheExecutableAndNamesThePlace) {
     EXPECT_NE(cases[0].offset, cases[1].offset) << "the checks after the size and after an element report one place";
     EXPECT_NE(cases[2].offset, cases[3].offset)
         << "an overflow at the store and one in the conversion report one place";
+}
+
+// ---------------------------------------------------------------------------
+// A position-independent build: the kernel places the program at another
+// address in each run, and the report's offset, taken from the load
+// address, is the same in both and points into the program's code as the
+// file lays it out.
+
+// The executable file as the loader sees it: its type and its loadable
+// segments, read from the ELF headers in either byte order and word size.
+struct LoadSegment {
+    std::uint64_t offset, address, size;
+    bool executable;
+};
+struct ElfFile {
+    bool read = false;
+    unsigned type = 0;  // 2 a fixed-address executable, 3 a position-independent one
+    std::vector<LoadSegment> loads;
+};
+
+ElfFile ReadElf(const std::string& path) {
+    ElfFile elf;
+    std::string bytes = e2e::ReadFile(path);
+    auto u = [&](std::size_t at, int width) {
+        std::uint64_t value = 0;
+        bool little = bytes[5] == 1;
+        for (int i = 0; i < width; ++i) {
+            auto byte = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(little ? width - 1 - i : i)]);
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    if (bytes.size() < 64 || bytes.compare(0, 4,
+                                           "\x7f"
+                                           "ELF") != 0)
+        return elf;
+    bool wide = bytes[4] == 2;
+    elf.type = static_cast<unsigned>(u(16, 2));
+    std::uint64_t table = wide ? u(32, 8) : u(28, 4);
+    std::uint64_t entrySize = u(wide ? 54 : 42, 2), count = u(wide ? 56 : 44, 2);
+    if (table + entrySize * count > bytes.size()) return elf;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::size_t at = static_cast<std::size_t>(table + i * entrySize);
+        if (u(at, 4) != 1) continue;  // PT_LOAD
+        std::uint64_t flags = wide ? u(at + 4, 4) : u(at + 24, 4);
+        if (wide) {
+            elf.loads.push_back({u(at + 8, 8), u(at + 16, 8), u(at + 32, 8), (flags & 1) != 0});
+        } else {
+            elf.loads.push_back({u(at + 4, 4), u(at + 8, 4), u(at + 16, 4), (flags & 1) != 0});
+        }
+    }
+    elf.read = !elf.loads.empty();
+    return elf;
+}
+
+// The lowest address at which a running process has the file mapped, from
+// its /proc maps; 0 where there is none.
+std::uint64_t MappedAt(pid_t pid, const std::string& path) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    std::uint64_t lowest = 0;
+    while (std::getline(maps, line)) {
+        std::size_t slash = line.find('/');
+        if (slash == std::string::npos || line.compare(slash, std::string::npos, path) != 0) continue;
+        std::uint64_t start = std::strtoull(line.c_str(), nullptr, 16);
+        if (lowest == 0 || start < lowest) lowest = start;
+    }
+    return lowest;
+}
+
+TEST(ReportOffset, IsTheSameWhereverThePositionIndependentBuildIsLoaded) {
+    const std::string program = std::filesystem::canonical(e2e::ProgramPath()).string();
+    ElfFile elf = ReadElf(program);
+    ASSERT_TRUE(elf.read) << program << " has no loadable segments";
+    if (VEKTOR_STATIC_PIE) {
+        EXPECT_EQ(elf.type, 3u) << "the build links a static PIE, yet the executable has fixed addresses";
+    }
+    // The address the file's first byte is linked at: the report's offsets
+    // count from there.
+    std::uint64_t linkedAt = elf.loads.front().address - elf.loads.front().offset;
+    bool randomised = e2e::ReadFile("/proc/sys/kernel/randomize_va_space") != "0\n";
+
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* cls;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"check after the size", "abc\n", "EInOutError", "Invalid numeric input"},
+        {"store of an element", InputWith(2, 1, "1E309"), "EOverflow", "Floating point overflow"},
+        {"size beyond the capacity", "150\n", "ERangeError", "Size 150 exceeds the vector capacity of 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string offsets[2];
+        std::uint64_t places[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            // Output to a terminal shows the prompt at once: the program is
+            // loaded then, and waits for its input.
+            e2e::Pty pty;
+            ASSERT_GE(pty.slave, 0);
+            Options options;
+            options.out = Stream::UseFd(pty.slave);
+            e2e::Child child(options);
+            pty.CloseSlave();
+            std::string prompt;
+            ASSERT_TRUE(child.ReadUntilSize(pty.master, prompt, kSizePrompt.size(), e2e::Millis{10000}));
+            places[run] = MappedAt(child.Pid(), program);
+            ASSERT_TRUE(child.Write(c.input));
+            Outcome outcome = child.Finish();
+            ASSERT_TRUE(EndedWith(outcome, 1));
+            ASSERT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message, &offsets[run]));
+        }
+        EXPECT_EQ(offsets[0], offsets[1]) << "loaded at " << std::hex << places[0] << " and " << places[1];
+        // qemu's user-mode loader places a position-independent program at
+        // one address in every run: only the kernel's own loader shows the
+        // program moving.
+        if (elf.type == 3 && randomised && !kUnderEmulator) {
+            EXPECT_NE(places[0], places[1]) << "two runs of the position-independent build were loaded at one address";
+        }
+        std::uint64_t at = linkedAt + std::strtoull(offsets[0].c_str(), nullptr, 16);
+        bool inCode = false;
+        for (const LoadSegment& load : elf.loads) {
+            inCode = inCode || (load.executable && at >= load.address && at < load.address + load.size);
+        }
+        EXPECT_TRUE(inCode) << "offset " << offsets[0] << " does not point into the program's code";
+    }
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds vektor.exe from the same source tree into its own build folder,
-# and beside it the test helper pipe_feeder.exe and the test program
-# conversion_test.exe.
-#   build.sh CMAKE SOURCE_DIR BUILD_DIR BUILD_TYPE WERROR MINGW_CXX
+# Cross-builds vektor.exe from the same source tree into its own build folder
+# with the preset of one Windows build (mingw-i686, mingw-x86_64), and beside
+# it, with the same compiler, the test helper pipe_feeder.exe and the test
+# program conversion_test.exe.
+#   build.sh CMAKE SOURCE_DIR BUILD_DIR PRESET BUILD_TYPE WERROR MINGW_CXX
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
-cmake=$1 source=$2 build=$3 type=$4 werror=$5 cxx=$6
-"$cmake" -S "$source" --preset mingw-i686 -B "$build" \
+cmake=$1 source=$2 build=$3 preset=$4 type=$5 werror=$6 cxx=$7
+"$cmake" -S "$source" --preset "$preset" -B "$build" \
     -DCMAKE_BUILD_TYPE="$type" -DVEKTOR_WERROR="$werror" \
-    || fail "configuring the Windows build"
+    || fail "configuring the Windows build ($preset)"
 "$cmake" --build "$build" --target vektor -j2 || fail "building vektor.exe"
 [[ -f $build/vektor.exe ]] || fail "no $build/vektor.exe after the build"
 "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -static -o "$build/pipe_feeder.exe" \

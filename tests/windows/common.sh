@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# Shared by the Windows build's test scripts.  CTest sets:
-#   VEKTOR_WIN_DIR      this directory's build folder: the cross build, the
-#                       Wine prefix and each case's files live under it
-#   VEKTOR_WINE         the wine launcher
+# Shared by the Windows builds' test scripts.  CTest sets, for one build
+# (win32 or win64):
+#   VEKTOR_WIN_DIR      the build's folder: its cross build, its Wine prefix
+#                       and each of its cases' files live under it
+#   VEKTOR_WINE         the wine launcher (wine64 for the 64-bit build)
 #   VEKTOR_WINESERVER   the wineserver launcher
 #   VEKTOR_SKIP_REASON  why the tests cannot run here, empty when they can
 #   WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES

@@ -1,0 +1,75 @@
+# The hardening that Debian's default build flags give its own packages,
+# applied to the Linux executable vektor (not to the tests and benchmarks
+# that link the same code):
+#
+#   -fstack-protector-strong     a canary in every function with a local array
+#                                or an address taken of a local
+#   -D_FORTIFY_SOURCE=2          the C library's checked calls where a size is
+#                                known (optimised builds only: the checks need it)
+#   -fcf-protection              branch-target markers (x86 and x86-64 only)
+#   -Wl,-z,relro,-z,now          relocations done at start, then read-only
+#   -static-pie                  a static executable the kernel places at a
+#                                random address, where the toolchain can make
+#                                one; plain -static where it cannot
+#
+#   VEKTOR_HARDEN=ON (default)   as above
+#   VEKTOR_HARDEN=OFF            the plain static executable of before
+#
+# Sets VEKTOR_STATIC_PIE to whether vektor is a static PIE.  .ci/hardening.sh
+# reads a built executable and fails where one of these is missing.
+option(VEKTOR_HARDEN "Build the Linux vektor as Debian builds its packages: static PIE, stack protector, fortified calls, RELRO and immediate binding" ON)
+
+set(VEKTOR_STATIC_PIE OFF)
+set(vektor_harden_compile "")
+set(vektor_harden_link "")
+if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
+  include(CheckCXXCompilerFlag)
+  include(CheckCXXSourceCompiles)
+  list(APPEND vektor_harden_compile -fstack-protector-strong
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+    check_cxx_compiler_flag(-fcf-protection VEKTOR_HAVE_CF_PROTECTION)
+    if(VEKTOR_HAVE_CF_PROTECTION)
+      list(APPEND vektor_harden_compile -fcf-protection)
+    endif()
+  endif()
+  list(APPEND vektor_harden_link -Wl,-z,relro,-z,now)
+
+  if(VEKTOR_STATIC)
+    # A static PIE needs the C library's self-relocating start files
+    # (rcrt1.o); a toolchain without them fails this link.
+    set(CMAKE_REQUIRED_FLAGS -fPIE)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"\") < 0; }" VEKTOR_HAVE_STATIC_PIE)
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(VEKTOR_HAVE_STATIC_PIE)
+      set(VEKTOR_STATIC_PIE ON)
+      list(APPEND vektor_harden_link -static-pie)
+      message(STATUS "vektor: hardened static PIE")
+    else()
+      message(STATUS "vektor: hardened, static but not a PIE (this toolchain cannot link a static PIE)")
+    endif()
+  else()
+    list(APPEND vektor_harden_link -pie)
+    message(STATUS "vektor: hardened PIE, dynamically linked")
+  endif()
+endif()
+
+# vektor_harden(TARGET...): the compile flags on each target, position-
+# independent code, and for an executable the link flags.
+function(vektor_harden)
+  if(NOT vektor_harden_link)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE ${vektor_harden_compile})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_compile_options(${target} PRIVATE -fPIE)
+      target_link_options(${target} PRIVATE ${vektor_harden_link})
+    else()
+      set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE ON)
+    endif()
+  endforeach()
+endfunction()
