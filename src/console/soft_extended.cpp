@@ -43,6 +43,9 @@ Parts Unpack(SoftExtended x) {
     std::int32_t biased = x.signAndExponent & kSoftExponentMask;
     std::uint64_t significand = x.significand;
     if (biased == kMaxBiased) {
+        // Without the integer bit (a pseudo-infinity, a pseudo-NaN) the
+        // processor takes it as an invalid operand, as an unnormal below.
+        if ((significand & kSoftIntegerBit) == 0) return {Kind::NaN, true, 0, kIndefinite.significand};
         return {significand == kSoftIntegerBit ? Kind::Infinite : Kind::NaN, negative, 0, significand};
     }
     if (biased == 0) {
@@ -99,13 +102,15 @@ SoftExtended Quiet(SoftExtended nan) {
 }
 
 // The NaN that an operation with a NaN operand yields: a quiet NaN operand
-// before a signalling one, else the larger significand, made quiet.
+// before a signalling one, else the larger significand, and of two equal
+// significands the positive NaN; made quiet.
 SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     bool aNan = IsNan(a), bNan = IsNan(b);
     if (aNan && bNan) {
         bool aQuiet = (a.significand & kQuietBit) != 0, bQuiet = (b.significand & kQuietBit) != 0;
         if (aQuiet != bQuiet) return aQuiet ? a : b;
-        return Quiet(a.significand >= b.significand ? a : b);
+        if (a.significand != b.significand) return Quiet(a.significand > b.significand ? a : b);
+        return Quiet(SignBit(a) ? b : a);
     }
     return Quiet(aNan ? a : b);
 }
@@ -306,7 +311,9 @@ SoftExtended SoftFromDouble(double d) {
     std::uint16_t sign = negative ? kSoftSignBit : 0;
     if (biased == 0x7FF) {
         if (fraction == 0) return Infinity(negative);
-        return {kSoftIntegerBit | (fraction << 11), static_cast<std::uint16_t>(sign | kMaxBiased)};
+        // A signalling NaN is made quiet on the way in, as the processor's
+        // load does.
+        return {kSoftIntegerBit | kQuietBit | (fraction << 11), static_cast<std::uint16_t>(sign | kMaxBiased)};
     }
     if (biased == 0) {
         if (fraction == 0) return Zero(negative);
@@ -326,7 +333,7 @@ double SoftToDouble(SoftExtended x) {
             return std::bit_cast<double>(sign);
         case Kind::Infinite:
             return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-        case Kind::NaN:  // the leading 52 bits of the fraction, quiet
+        case Kind::NaN:  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
             return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
                                          ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
         case Kind::Finite:

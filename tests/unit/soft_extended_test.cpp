@@ -81,6 +81,9 @@ const OperationCase kOperationCases[] = {
     {'*', {0x4000, 0x4000000000000000ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // an unnormal x 1: the default NaN
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x4000, 0x4000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 1 / an unnormal: the default NaN
     {'+', {0x7FFF, 0x4000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // a pseudo-NaN + 1: the default NaN
+    {'+', {0xFFFF, 0xC000000000000001ull}, {0x7FFF, 0xC000000000000001ull}, {0x7FFF, 0xC000000000000001ull}},  // two NaNs, equal significands: the positive one
+    {'*', {0x7FFF, 0x8000000000000001ull}, {0xFFFF, 0x8000000000000001ull}, {0x7FFF, 0xC000000000000001ull}},  // two signalling NaNs, equal significands: the positive one, quiet
+    {'/', {0xFFFF, 0xC000000000000001ull}, {0x7FFF, 0x8000000000000002ull}, {0xFFFF, 0xC000000000000001ull}},  // a quiet NaN before a signalling one with a larger significand
 };
 // clang-format on
 
@@ -136,6 +139,10 @@ const DoubleCase kDoubleCases[] = {
     {{0x0000, 0x0000000000000001ull}, 0x0000000000000000ull},  // the smallest extended subnormal: 0
     {{0x8001, 0x8000000000000000ull}, 0x8000000000000000ull},  // -2^-16382: -0
     {{0x7FFE, 0xFFFFFFFFFFFFFFFFull}, 0x7FF0000000000000ull},  // the largest extended: overflows
+    {{0x7FFF, 0xC000000000000801ull}, 0x7FF8000000000001ull},  // a NaN: the leading 52 bits of the fraction
+    {{0x7FFF, 0x8000000000001000ull}, 0x7FF8000000000002ull},  // a signalling NaN: made quiet
+    {{0x7FFF, 0x4000000000000001ull}, 0xFFF8000000000000ull},  // a pseudo-NaN: the default NaN
+    {{0x7FFF, 0x0000000000000000ull}, 0xFFF8000000000000ull},  // a pseudo-infinity: the default NaN
 };
 // clang-format on
 
@@ -144,7 +151,11 @@ TEST(SoftExtended, StoreToDouble) {
     for (const DoubleCase& c : kDoubleCases) {
         SCOPED_TRACE(::testing::Message() << c.x);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), c.result);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(-Soft(c.x))), c.result ^ kSign);
+        // An encoding that the unit does not support gives the default NaN
+        // whatever its sign.
+        bool unsupported = (c.x.signAndExponent & 0x7FFF) != 0 && (c.x.significand & kSign) == 0;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(-Soft(c.x))),
+                  unsupported ? c.result : c.result ^ kSign);
 #if VEKTOR_HAVE_X87_EXTENDED
         volatile double stored = static_cast<double>(testing::X87FromBits(c.x.signAndExponent, c.x.significand));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(stored)), c.result);
@@ -153,7 +164,7 @@ TEST(SoftExtended, StoreToDouble) {
 }
 
 // Widening is exact, double's subnormals included, and the way back gives
-// the same double.
+// the same double; a signalling NaN is made quiet, as the unit's load does.
 TEST(SoftExtended, FromDoubleAndBack) {
     const struct {
         double d;
@@ -167,11 +178,20 @@ TEST(SoftExtended, FromDoubleAndBack) {
         {0.0, {0x0000, 0}},
         {-0.0, {0x8000, 0}},
         {std::numeric_limits<double>::infinity(), {0x7FFF, 0x8000000000000000ull}},
+        {std::bit_cast<double>(0xFFF8000000000003ull), {0xFFFF, 0xC000000000001800ull}},  // a quiet NaN
+        {std::bit_cast<double>(0x7FF0000000000001ull), {0x7FFF, 0xC000000000000800ull}},  // a signalling NaN
     };
+    constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.d);
+        auto bits = std::bit_cast<std::uint64_t>(c.d);
+        SCOPED_TRACE(::testing::Message() << std::hex << bits);
         EXPECT_EQ(testing::BitsOf(console::SoftFromDouble(c.d)), c.x);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), std::bit_cast<std::uint64_t>(c.d));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))),
+                  std::isnan(c.d) ? bits | kQuiet : bits);
+#if VEKTOR_HAVE_X87_EXTENDED
+        volatile double loaded = c.d;
+        EXPECT_EQ(testing::BitsOf(static_cast<long double>(loaded)), c.x);
+#endif
     }
 }
 
