@@ -3,13 +3,14 @@
 // vector generator draw them the same way.
 //
 // A pair starts as two raw 80-bit patterns and a shape byte with a number
-// delta.  The shape's low four bits place the exponents: a few places apart
-// (sums and cancellation), 64 to 127 places apart (sums whose lost bits only
-// the sticky bit keeps), products and quotients at the borders of the normal
+// delta.  The shape's two middle bits shape the significands: few bits set
+// (exact products and ties), the double store's tie in the last 11 bits,
+// long runs of ones or zeros.  Its low four bits then place the exponents
+// (setting some significands again): a few places apart (sums and
+// cancellation), 64 to 127 places apart (differences whose rounding only the
+// sticky bit decides), products and quotients at the borders of the normal
 // range and of the format (subnormal results, overflow), values at double's
-// borders (the double store), integers up to 2^70.  Its next two bits shape
-// the significands: few bits set (exact products and ties), the double
-// store's tie in the last 11 bits, long runs of ones or zeros.  Its top two
+// borders (the double store), integers up to 2^70.  Its top two
 // bits replace one operand or both by a special one: a zero, an infinity, a
 // quiet or signalling NaN, a NaN with the other operand's significand, the
 // default NaN, or an encoding that the unit does not support (a
@@ -74,6 +75,21 @@ inline Pattern Special(Pattern p, Pattern other, unsigned kind) {
 // Shapes the pair (a, b) by the bits of shape and by delta (at least 24
 // bits); see the head of the file.
 inline void Shape(Pattern& a, Pattern& b, std::uint8_t shape, std::int64_t delta) {
+    switch ((shape >> 4) & 0x3) {
+        case 0:
+            break;
+        case 1:  // few bits: exact products, ties
+            a.significand = kPatternIntegerBit | (std::uint64_t{1} << (delta & 63)) | (a.significand & 1);
+            b.significand = kPatternIntegerBit | (std::uint64_t{1} << ((delta >> 6) & 63));
+            break;
+        case 2:  // the double store's tie and its neighbours
+            a.significand = (a.significand & ~std::uint64_t{0x7FF}) | (0x3FF + (delta & 3));
+            break;
+        case 3:  // long runs of ones or zeros
+            a.significand = (delta & 1) != 0 ? ~std::uint64_t{0} << (delta & 63) : a.significand >> (delta & 63);
+            b.significand = ~(b.significand >> ((delta >> 6) & 63));
+            break;
+    }
     std::int64_t ea = a.signAndExponent & 0x7FFF;
     std::int64_t d = delta % 80 - 40;
     switch (shape & 0x0F) {
@@ -112,25 +128,18 @@ inline void Shape(Pattern& a, Pattern& b, std::uint8_t shape, std::int64_t delta
             a.signAndExponent = WithExponent(a.signAndExponent, 16383 + (delta % 70));  // integers up to 2^70
             break;
         case 12:
-            b.signAndExponent = WithExponent(b.signAndExponent, ea - 64 - (delta >> 8) % 64);  // far sums
+        case 13: {
+            // Far sums: b 64 to 127 places below a, mostly 65, where a at the
+            // bottom of its binade less b is a tie or just above one, and
+            // only the bits that the shift pushed out tell which.
+            std::int64_t distance = 64 + (((delta >> 12) & 1) != 0 ? 1 : (delta >> 13) % 64);
+            b.signAndExponent = WithExponent(b.signAndExponent, ea - distance);
+            if (((delta >> 20) & 1) == 0) a.significand = kPatternIntegerBit;
+            if (((delta >> 21) & 1) == 0) b.significand = kPatternIntegerBit | (delta & 3);
             break;
+        }
         default:
             b.signAndExponent = WithExponent(b.signAndExponent, ea + d % 3);
-            break;
-    }
-    switch ((shape >> 4) & 0x3) {
-        case 0:
-            break;
-        case 1:  // few bits: exact products, ties
-            a.significand = kPatternIntegerBit | (std::uint64_t{1} << (delta & 63)) | (a.significand & 1);
-            b.significand = kPatternIntegerBit | (std::uint64_t{1} << ((delta >> 6) & 63));
-            break;
-        case 2:  // the double store's tie and its neighbours
-            a.significand = (a.significand & ~std::uint64_t{0x7FF}) | (0x3FF + (delta & 3));
-            break;
-        case 3:  // long runs of ones or zeros
-            a.significand = (delta & 1) != 0 ? ~std::uint64_t{0} << (delta & 63) : a.significand >> (delta & 63);
-            b.significand = ~(b.significand >> ((delta >> 6) & 63));
             break;
     }
     a = Canonical(a.signAndExponent, a.significand);
