@@ -16,9 +16,9 @@
 
 #include "app/dialogue.h"
 #include "console/console_in.h"
-#include "console/format_fixed.h"
-#include "console/parse_integer.h"
-#include "console/parse_real.h"
+#include "number/format_fixed.h"
+#include "number/parse_integer.h"
+#include "number/parse_real.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 # The 80-bit extended arithmetic of the conversions: the x87 long double
-# where the compiler has it, or the software type (src/console/soft_extended.*)
+# where the compiler has it, or the software type (src/number/soft_extended.*)
 # with the same results everywhere else.
 #
 #   VEKTOR_EXTENDED=auto      x87 where long double is the x87 format, else software

@@ -34,9 +34,9 @@
 #include "abandoned_exceptions.h"
 #include "app/dialogue.h"
 #include "console/check_io.h"
-#include "console/format_fixed.h"
 #include "fake_platform.h"
 #include "fuzz_check.h"
+#include "number/format_fixed.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/parse_integer.h"
 #include "fuzz_check.h"
+#include "number/parse_integer.h"
 
 namespace {
 

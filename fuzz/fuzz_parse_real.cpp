@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/parse_real.h"
 #include "failure/failures.h"
 #include "failure/floating_point.h"
 #include "fuzz_check.h"
+#include "number/parse_real.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/extended.h"
-#include "console/soft_extended.h"
 #include "draw_operands.h"
 #include "extended_bits.h"
 #include "failure/floating_point.h"
 #include "fuzz_check.h"
+#include "number/extended.h"
+#include "number/soft_extended.h"
 
 #if !VEKTOR_HAVE_X87_EXTENDED
 #error "fuzz_soft_extended compares against the x87 unit: build it on x86."

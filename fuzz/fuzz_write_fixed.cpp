@@ -31,12 +31,12 @@
 
 #include "console/check_io.h"
 #include "console/console_out.h"
-#include "console/format_fixed.h"
-#include "console/parse_real.h"
 #include "failure/failures.h"
 #include "failure/floating_point.h"
 #include "fake_platform.h"
 #include "fuzz_check.h"
+#include "number/format_fixed.h"
+#include "number/parse_real.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "console/check_io.h"
 #include "console/console_in.h"
 #include "console/console_out.h"
-#include "console/extended.h"
 #include "console/raise.h"
+#include "number/extended.h"
 #include "platform/compiler.h"
 
 namespace vektor::app {

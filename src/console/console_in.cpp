@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "console/check_io.h"
-#include "console/parse_integer.h"
-#include "console/parse_real.h"
+#include "number/parse_integer.h"
+#include "number/parse_real.h"
 #include "platform/compiler.h"
 
 namespace vektor::console {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/extended.h"
+#include "number/extended.h"
 #include "platform/platform.h"
 
 namespace vektor::console {

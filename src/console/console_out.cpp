@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "console/check_io.h"
-#include "console/digits.h"
-#include "console/format_fixed.h"
+#include "number/digits.h"
+#include "number/format_fixed.h"
 #include "platform/compiler.h"
 
 namespace vektor::console {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/extended.h"
+#include "number/extended.h"
 #include "platform/platform.h"
 
 namespace vektor::console {

@@ -1,6 +1,7 @@
 #include "console/raise.h"
 
-#include "console/digits.h"
+#include "number/digits.h"
+#include "number/overflow.h"
 #include "platform/compiler.h"
 #include "platform/platform.h"
 
@@ -32,9 +33,9 @@ void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, con
     platform::ExitProcess(1);
 }
 
-VEKTOR_NOINLINE void RaiseMathError(ErrorKind kind) {
+VEKTOR_NOINLINE void RaiseOverflow() {
     static constexpr ErrorText kNoMessage{};
-    RaiseError(kind, 0, kNoMessage, VEKTOR_CALLER_ADDRESS());
+    RaiseError(ErrorKind::Overflow, 0, kNoMessage, VEKTOR_CALLER_ADDRESS());
 }
 
 }  // namespace vektor::console

@@ -38,8 +38,8 @@ void SetErrorProc(ErrorProc proc);
 // status 1.
 [[noreturn]] void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
 
-// The floating-point failures carry no message of their own here; the failure
-// layer supplies the class's message.  The code address is the caller's.
-[[noreturn]] void RaiseMathError(ErrorKind kind);
+// RaiseOverflow, the number core's way out (number/overflow.h), is defined
+// beside RaiseError: the overflow carries no message of its own here, the
+// failure layer supplies the class's message.
 
 }  // namespace vektor::console

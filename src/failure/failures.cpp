@@ -1,6 +1,6 @@
 #include "failure/failures.h"
 
-#include "console/digits.h"
+#include "number/digits.h"
 
 namespace vektor::failure {
 namespace {

@@ -12,7 +12,7 @@ inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
 
 // The control word actually loaded: DefaultFpuControl with the three fault
 // masks set as well.  The three conditions are found by testing the result of
-// the operation that causes them (see console/extended.h) and raised there,
+// the operation that causes them (see number/extended.h) and raised there,
 // which does not depend on when the processor would deliver a trap.
 inline constexpr std::uint16_t kRunFpuControl = DefaultFpuControl | 0x000D;
 

@@ -2,8 +2,8 @@
 
 #include "console/check_io.h"
 #include "console/console_out.h"
-#include "console/digits.h"
 #include "failure/run.h"
+#include "number/digits.h"
 #include "platform/platform.h"
 
 namespace vektor::failure {

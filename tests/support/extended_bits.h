@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "console/extended.h"
+#include "number/extended.h"
 
 namespace vektor::testing {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "console/format_fixed.h"
 #include "extended_bits.h"
+#include "number/format_fixed.h"
 
 namespace vektor {
 namespace {

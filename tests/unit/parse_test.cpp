@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "console/parse_integer.h"
-#include "console/parse_real.h"
 #include "extended_bits.h"
 #include "failure/failures.h"
+#include "number/parse_integer.h"
+#include "number/parse_real.h"
 
 namespace vektor {
 namespace {

@@ -10,9 +10,9 @@
 #include <limits>
 #include <random>
 
-#include "console/soft_extended.h"
-#include "console/uint128.h"
 #include "extended_bits.h"
+#include "number/soft_extended.h"
+#include "number/uint128.h"
 
 namespace vektor {
 namespace {

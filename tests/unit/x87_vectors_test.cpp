@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "console/extended.h"
 #include "extended_bits.h"
 #include "failure/floating_point.h"
+#include "number/extended.h"
 #include "x87_vectors.h"
 
 namespace vektor::testing {

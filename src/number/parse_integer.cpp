@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "console/digits.h"
-#include "console/parse_integer.h"
+#include "number/digits.h"
+#include "number/parse_integer.h"
 
 namespace vektor::console {
 namespace {

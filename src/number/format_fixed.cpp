@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/format_fixed.h"
-#include "console/scale.h"
+#include "number/format_fixed.h"
+#include "number/scale.h"
 
 namespace vektor::console {
 namespace {

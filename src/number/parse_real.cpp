@@ -1,8 +1,8 @@
 #include <cstdint>
 
-#include "console/digits.h"
-#include "console/parse_real.h"
-#include "console/scale.h"
+#include "number/digits.h"
+#include "number/parse_real.h"
+#include "number/scale.h"
 #include "platform/compiler.h"
 
 namespace vektor::console {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/extended.h"
+#include "number/extended.h"
 
 namespace vektor::console {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/extended.h"
+#include "number/extended.h"
 
 namespace vektor::console {
 

@@ -1,6 +1,6 @@
 // Multiplication of an extended real by a power of ten, with 56 rounded
 // powers of ten as constants.
-#include "console/scale.h"
+#include "number/scale.h"
 
 namespace vektor::console {
 namespace {

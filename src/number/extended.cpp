@@ -1,6 +1,6 @@
-#include "console/extended.h"
+#include "number/extended.h"
 
-#include "console/raise.h"
+#include "number/overflow.h"
 
 namespace vektor::console {
 namespace {
@@ -24,13 +24,13 @@ bool IsFinite(Extended x) {
 
 Extended MultiplyChecked(Extended a, Extended b) {
     Extended product = a * b;
-    if (IsInf(product) && IsFinite(a) && IsFinite(b)) RaiseMathError(ErrorKind::Overflow);
+    if (IsInf(product) && IsFinite(a) && IsFinite(b)) RaiseOverflow();
     return product;
 }
 
 double RoundToDouble(Extended x) {
     double rounded = ToDouble(x);
-    if (std::isinf(rounded) && IsFinite(x)) RaiseMathError(ErrorKind::Overflow);
+    if (std::isinf(rounded) && IsFinite(x)) RaiseOverflow();
     return rounded;
 }
 

@@ -3,11 +3,11 @@
 // exact result (or, for a quotient, the exact result's leading bits with the
 // rest folded into a sticky bit) as a 128-bit significand, and rounds it once
 // in RoundAndPack.
-#include "console/soft_extended.h"
+#include "number/soft_extended.h"
 
 #include <bit>
 
-#include "console/uint128.h"
+#include "number/uint128.h"
 #include "platform/compiler.h"
 
 namespace vektor::console {

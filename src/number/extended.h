@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/soft_extended.h"
+#include "number/soft_extended.h"
 
 // The processor's extended type: x86's long double, when it is the 80-bit
 // format (not with compilers that make long double a double).
