@@ -48,6 +48,7 @@ constexpr int kDerivedPairs = 48;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 std::uint64_t operationsCompared = 0;
+std::uint64_t operationsOnNans = 0;  // of them, on a pair with a NaN or unsupported operand
 
 SoftExtended Soft(Pattern p) {
     return {p.significand, p.signAndExponent};
@@ -121,7 +122,7 @@ void CompareConversions(Pattern a) {
     }
 }
 
-void ComparePair(Pattern a, Pattern b) {
+void CompareAll(Pattern a, Pattern b) {
     long double ha = Hardware(a), hb = Hardware(b);
     SoftExtended sa = Soft(a), sb = Soft(b);
     Same("a + b", ha + hb, sa + sb, a, b);
@@ -139,9 +140,16 @@ void ComparePair(Pattern a, Pattern b) {
     CompareConversions(a);
 }
 
+void ComparePair(Pattern a, Pattern b) {
+    std::uint64_t before = operationsCompared;
+    CompareAll(a, b);
+    if (console::IsNan(Soft(a)) || console::IsNan(Soft(b))) operationsOnNans += operationsCompared - before;
+}
+
 void ReportCount() {
-    std::fprintf(stderr, "fuzz_soft_extended: %llu operations compared\n",
-                 static_cast<unsigned long long>(operationsCompared));
+    std::fprintf(stderr, "fuzz_soft_extended: %llu operations compared, %llu of them on a NaN or unsupported operand\n",
+                 static_cast<unsigned long long>(operationsCompared),
+                 static_cast<unsigned long long>(operationsOnNans));
 }
 
 }  // namespace

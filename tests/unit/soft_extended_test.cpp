@@ -226,6 +226,34 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(console::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
 }
 
+// The sticky shift in each of its ranges, also where the compiler has no
+// 128-bit integers to check it against: the lost bits of either word set
+// the lowest bit, and bits that are kept never do.
+TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
+    const struct {
+        console::UInt128 x;
+        std::uint32_t count;
+        console::UInt128 result;
+    } cases[] = {
+        {{1, 0}, 1, {0, 0x8000000000000000ull}},                        // nothing lost
+        {{0, 3}, 1, {0, 1}},                                            // the lost bit of the low word
+        {{4, 3}, 64, {0, 5}},                                           // the whole low word lost
+        {{0x8000000000000001ull, 0}, 65, {0, 0x4000000000000001ull}},   // one bit of the high word lost
+        {{0x8000000000000000ull, 0}, 65, {0, 0x4000000000000000ull}},   // a kept tie
+        {{0x8000000000000100ull, 0}, 68, {0, 0x0800000000000010ull}},   // nothing lost, bit 8 kept
+        {{0x8000000000000100ull, 0}, 73, {0, 0x0040000000000001ull}},   // bit 8 lost
+        {{0x8000000000000000ull, 0x8000000000000000ull}, 127, {0, 1}},  // both words lost but one bit
+        {{0x4000000000000000ull, 0}, 127, {0, 1}},                      // all lost
+        {{0, 0}, 127, {0, 0}},                                          // nothing to lose
+        {{0, 1}, 200, {0, 1}},                                          // beyond both words
+    };
+    for (const auto& c : cases) {
+        console::UInt128 shifted = console::ShiftRightSticky(c.x, c.count);
+        EXPECT_EQ(shifted.high, c.result.high) << c.count;
+        EXPECT_EQ(shifted.low, c.result.low) << std::hex << c.x.high << ":" << c.x.low << " >> " << std::dec << c.count;
+    }
+}
+
 // The two-word helpers against the compiler's 128-bit integers, where there
 // are any: products, quotients with their remainders, and sticky shifts.
 #if defined(__SIZEOF_INT128__)
