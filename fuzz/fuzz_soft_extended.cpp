@@ -6,8 +6,8 @@
 // draw_operands.h describes: exponents at the borders that rounding, the
 // subnormals, overflow and the double store meet, significands with few bits
 // set or with the double store's tie, and special operands (zeros,
-// infinities, quiet and signalling NaNs, NaNs with equal significands, and
-// the encodings that the unit does not support).  From the input a generator
+// infinities, quiet and signalling NaNs, NaNs with equal significands, the
+// encodings that the unit does not support, and pseudo-denormals).  From the input a generator
 // makes a further kDerivedPairs pairs of the same kinds, so that every
 // execution compares many operations.
 //
@@ -48,7 +48,8 @@ constexpr int kDerivedPairs = 48;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 std::uint64_t operationsCompared = 0;
-std::uint64_t operationsOnNans = 0;  // of them, on a pair with a NaN or unsupported operand
+std::uint64_t operationsOnNans = 0;             // of them, on a pair with a NaN or unsupported operand
+std::uint64_t operationsOnPseudoDenormals = 0;  // of them, on a pair with a pseudo-denormal operand
 
 SoftExtended Soft(Pattern p) {
     return {p.significand, p.signAndExponent};
@@ -140,16 +141,24 @@ void CompareAll(Pattern a, Pattern b) {
     CompareConversions(a);
 }
 
+bool IsPseudoDenormal(Pattern p) {
+    return (p.signAndExponent & 0x7FFF) == 0 && (p.significand & kIntegerBit) != 0;
+}
+
 void ComparePair(Pattern a, Pattern b) {
     std::uint64_t before = operationsCompared;
     CompareAll(a, b);
     if (console::IsNan(Soft(a)) || console::IsNan(Soft(b))) operationsOnNans += operationsCompared - before;
+    if (IsPseudoDenormal(a) || IsPseudoDenormal(b)) operationsOnPseudoDenormals += operationsCompared - before;
 }
 
 void ReportCount() {
-    std::fprintf(stderr, "fuzz_soft_extended: %llu operations compared, %llu of them on a NaN or unsupported operand\n",
-                 static_cast<unsigned long long>(operationsCompared),
-                 static_cast<unsigned long long>(operationsOnNans));
+    std::fprintf(
+        stderr,
+        "fuzz_soft_extended: %llu operations compared, %llu of them on a NaN or unsupported operand, %llu on a "
+        "pseudo-denormal\n",
+        static_cast<unsigned long long>(operationsCompared), static_cast<unsigned long long>(operationsOnNans),
+        static_cast<unsigned long long>(operationsOnPseudoDenormals));
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 // borders (the double store), integers up to 2^70.  Its top two
 // bits replace one operand or both by a special one: a zero, an infinity, a
 // quiet or signalling NaN, a NaN with the other operand's significand, the
-// default NaN, or an encoding that the unit does not support (a
-// pseudo-infinity, a pseudo-NaN, an unnormal).
+// default NaN, an encoding that the unit does not support (a
+// pseudo-infinity, a pseudo-NaN, an unnormal), or a pseudo-denormal
+// (exponent 0 with the integer bit set, which the unit reads as if its
+// exponent were 1), against another one often its normal twin.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +69,17 @@ inline Pattern Special(Pattern p, Pattern other, unsigned kind) {
         case 6:
             // a pseudo-infinity (a quarter of them) or a pseudo-NaN
             return {nan, (p.significand & 3) == 0 ? 0 : p.significand & ~kPatternIntegerBit};
-        default:  // an unnormal: an exponent without the integer bit
-            return {WithExponent(p.signAndExponent, (p.signAndExponent & 0x7FFF) | 1), p.significand >> 1};
+        default:
+            if ((p.significand & 2) == 0) {  // an unnormal: an exponent without the integer bit
+                return {WithExponent(p.signAndExponent, (p.signAndExponent & 0x7FFF) | 1), p.significand >> 1};
+            }
+            // Against a pseudo-denormal, often its normal twin (exponent 1,
+            // the same significand), which the unit takes as equal to it.
+            if ((other.signAndExponent & 0x7FFF) == 0 && (other.significand & kPatternIntegerBit) != 0 &&
+                (p.significand & 1) != 0) {
+                return {static_cast<std::uint16_t>(sign | 1), other.significand};
+            }
+            return {sign, p.significand | kPatternIntegerBit};  // a pseudo-denormal: exponent 0, the integer bit set
     }
 }
 

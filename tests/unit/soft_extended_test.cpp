@@ -84,6 +84,16 @@ const OperationCase kOperationCases[] = {
     {'+', {0xFFFF, 0xC000000000000001ull}, {0x7FFF, 0xC000000000000001ull}, {0x7FFF, 0xC000000000000001ull}},  // two NaNs, equal significands: the positive one
     {'*', {0x7FFF, 0x8000000000000001ull}, {0xFFFF, 0x8000000000000001ull}, {0x7FFF, 0xC000000000000001ull}},  // two signalling NaNs, equal significands: the positive one, quiet
     {'/', {0xFFFF, 0xC000000000000001ull}, {0x7FFF, 0x8000000000000002ull}, {0xFFFF, 0xC000000000000001ull}},  // a quiet NaN before a signalling one with a larger significand
+    {'+', {0x0000, 0xC000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0x0001, 0xC000000000000000ull}},  // a pseudo-denormal + -0: given back with exponent 1
+    {'-', {0x0000, 0x0000000000000000ull}, {0x0000, 0x8000000000000000ull}, {0x8001, 0x8000000000000000ull}},  // 0 - a pseudo-denormal: negated, with exponent 1
+    {'-', {0x0000, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}, {0x0000, 0x0000000000000001ull}},  // a pseudo-denormal - the smallest normal: read with exponent 1
+    {'+', {0x0000, 0xFFFFFFFFFFFFFFFFull}, {0x0000, 0x0000000000000001ull}, {0x0002, 0x8000000000000000ull}},  // a pseudo-denormal + the smallest subnormal: carries
+    {'-', {0x8000, 0x8000000000000000ull}, {0x8000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // a pseudo-denormal less itself: +0
+    {'*', {0x0000, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0x0001, 0x8000000000000001ull}},  // a pseudo-denormal x 1: exponent 1
+    {'*', {0x0000, 0xC000000000000000ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x6000000000000000ull}},  // a pseudo-denormal x 1/2: subnormal
+    {'/', {0x0000, 0xFFFFFFFFFFFFFFFFull}, {0x4000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}},  // a pseudo-denormal / 2: a tie, to even (up), the smallest normal
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x0000, 0xC000000000000000ull}, {0x7FFC, 0xAAAAAAAAAAAAAAABull}},  // 1 / a pseudo-denormal
+    {'/', {0x0000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}, {0x3FFF, 0x8000000000000000ull}},  // a pseudo-denormal / its normal twin: 1
 };
 // clang-format on
 
@@ -143,6 +153,7 @@ const DoubleCase kDoubleCases[] = {
     {{0x7FFF, 0x8000000000001000ull}, 0x7FF8000000000002ull},  // a signalling NaN: made quiet
     {{0x7FFF, 0x4000000000000001ull}, 0xFFF8000000000000ull},  // a pseudo-NaN: the default NaN
     {{0x7FFF, 0x0000000000000000ull}, 0xFFF8000000000000ull},  // a pseudo-infinity: the default NaN
+    {{0x0000, 0xFFFFFFFFFFFFFFFFull}, 0x0000000000000000ull},  // a pseudo-denormal: 0, signed
 };
 // clang-format on
 
@@ -210,6 +221,47 @@ TEST(SoftExtended, Comparisons) {
     EXPECT_TRUE(one <= one && one >= one && !(one < one));
 }
 
+struct ComparisonCase {
+    ExtendedBits a, b;
+    bool less, equal;  // a < b, a == b
+};
+
+// A pseudo-denormal (exponent 0 with the integer bit set) weighs as the
+// normal with exponent 1 and the same significand, against normals,
+// subnormals, zeros and its own twin, of either sign.
+// clang-format off
+const ComparisonCase kComparisonCases[] = {
+    {{0x0000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}, false, true},   // its normal twin: equal
+    {{0x8000, 0xC000000000000000ull}, {0x8001, 0xC000000000000000ull}, false, true},   // negative, its twin: equal
+    {{0x0000, 0xC000000000000000ull}, {0x0001, 0x8000000000000000ull}, false, false},  // above the smallest normal
+    {{0x0001, 0x8000000000000000ull}, {0x0000, 0x8000000000000001ull}, true, false},   // the smallest normal below one
+    {{0x0000, 0x8000000000000000ull}, {0x0001, 0x8000000000000001ull}, true, false},   // below a larger normal
+    {{0x8000, 0xC000000000000000ull}, {0x8001, 0x8000000000000000ull}, true, false},   // negative, below -2^-16382
+    {{0x0000, 0x7FFFFFFFFFFFFFFFull}, {0x0000, 0x8000000000000000ull}, true, false},   // the largest subnormal below one
+    {{0x8000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}, true, false},   // negative, below 0
+    {{0x0000, 0x8000000000000000ull}, {0x8000, 0x8000000000000000ull}, false, false},  // above its negation
+    {{0x0000, 0x8000000000000000ull}, {0x0000, 0x8000000000000000ull}, false, true},   // itself
+};
+// clang-format on
+
+TEST(SoftExtended, ComparisonsAsTheUnitReads) {
+    for (const ComparisonCase& c : kComparisonCases) {
+        SCOPED_TRACE(::testing::Message() << c.a << " against " << c.b);
+        SoftExtended a = Soft(c.a), b = Soft(c.b);
+        EXPECT_EQ(a < b, c.less);
+        EXPECT_EQ(a == b, c.equal);
+        EXPECT_EQ(b < a, !c.less && !c.equal);
+        EXPECT_EQ(a <= b, c.less || c.equal);
+#if VEKTOR_HAVE_X87_EXTENDED
+        long double x = testing::X87FromBits(c.a.signAndExponent, c.a.significand),
+                    y = testing::X87FromBits(c.b.signAndExponent, c.b.significand);
+        EXPECT_EQ(x < y, c.less);
+        EXPECT_EQ(x == y, c.equal);
+        EXPECT_EQ(y < x, !c.less && !c.equal);
+#endif
+    }
+}
+
 // From an integer exactly and back; the binary exponent of normals and
 // subnormals.
 TEST(SoftExtended, IntegersAndExponents) {
@@ -224,6 +276,8 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(console::SoftBinaryExponent({1ull << 63, 0x3FFE}), -1);
     EXPECT_EQ(console::SoftBinaryExponent({1, 0}), -16445);
     EXPECT_EQ(console::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
+    EXPECT_EQ(console::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
+    EXPECT_EQ(console::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
 }
 
 // The sticky shift in each of its ranges, also where the compiler has no
