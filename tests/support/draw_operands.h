@@ -16,7 +16,8 @@
 // default NaN, an encoding that the unit does not support (a
 // pseudo-infinity, a pseudo-NaN, an unnormal), or a pseudo-denormal
 // (exponent 0 with the integer bit set, which the unit reads as if its
-// exponent were 1), against another one often its normal twin.
+// exponent were 1), beside one at times its normal twin (exponent 1, the
+// same significand).
 #pragma once
 
 #include <cstdint>
@@ -72,12 +73,6 @@ inline Pattern Special(Pattern p, Pattern other, unsigned kind) {
         default:
             if ((p.significand & 2) == 0) {  // an unnormal: an exponent without the integer bit
                 return {WithExponent(p.signAndExponent, (p.signAndExponent & 0x7FFF) | 1), p.significand >> 1};
-            }
-            // Against a pseudo-denormal, often its normal twin (exponent 1,
-            // the same significand), which the unit takes as equal to it.
-            if ((other.signAndExponent & 0x7FFF) == 0 && (other.significand & kPatternIntegerBit) != 0 &&
-                (p.significand & 1) != 0) {
-                return {static_cast<std::uint16_t>(sign | 1), other.significand};
             }
             return {sign, p.significand | kPatternIntegerBit};  // a pseudo-denormal: exponent 0, the integer bit set
     }
@@ -161,7 +156,14 @@ inline void Shape(Pattern& a, Pattern& b, std::uint8_t shape, std::int64_t delta
             break;
         case 3:
             b = Special(b, a, static_cast<unsigned>(delta >> 19));
-            if (((delta >> 22) & 1) != 0) a = Special(a, b, static_cast<unsigned>(delta >> 16));
+            if (((delta >> 22) & 1) != 0) {
+                a = Special(a, b, static_cast<unsigned>(delta >> 16));
+            } else if ((b.signAndExponent & 0x7FFF) == 0 && (b.significand & kPatternIntegerBit) != 0 &&
+                       ((delta >> 23) & 1) != 0) {
+                // Against a pseudo-denormal, its normal twin (exponent 1, the
+                // same significand), which the unit takes as equal to it.
+                a = {static_cast<std::uint16_t>((a.signAndExponent & 0x8000) | 1), b.significand};
+            }
             break;
         default:
             break;  // half the pairs: two numbers
