@@ -78,6 +78,20 @@ inline Pattern Special(Pattern p, Pattern other, unsigned kind) {
     }
 }
 
+// When p is a pseudo-denormal, partner is made, a quarter of the time each,
+// its normal twin (exponent 1, the same significand: equal in the unit) or
+// a zero (the sum that gives p back).
+inline void PartnerOfPseudoDenormal(Pattern& partner, Pattern p, std::int64_t delta) {
+    bool pseudoDenormal = (p.signAndExponent & 0x7FFF) == 0 && (p.significand & kPatternIntegerBit) != 0;
+    if (!pseudoDenormal || ((delta >> 23) & 1) == 0) return;
+    auto sign = static_cast<std::uint16_t>(partner.signAndExponent & 0x8000);
+    if (((delta >> 15) & 1) != 0) {
+        partner = {static_cast<std::uint16_t>(sign | 1), p.significand};
+    } else {
+        partner = {sign, 0};
+    }
+}
+
 // Shapes the pair (a, b) by the bits of shape and by delta (at least 24
 // bits); see the head of the file.
 inline void Shape(Pattern& a, Pattern& b, std::uint8_t shape, std::int64_t delta) {
@@ -153,16 +167,14 @@ inline void Shape(Pattern& a, Pattern& b, std::uint8_t shape, std::int64_t delta
     switch (shape >> 6) {
         case 2:
             a = Special(a, b, static_cast<unsigned>(delta >> 16));
+            PartnerOfPseudoDenormal(b, a, delta);
             break;
         case 3:
             b = Special(b, a, static_cast<unsigned>(delta >> 19));
             if (((delta >> 22) & 1) != 0) {
                 a = Special(a, b, static_cast<unsigned>(delta >> 16));
-            } else if ((b.signAndExponent & 0x7FFF) == 0 && (b.significand & kPatternIntegerBit) != 0 &&
-                       ((delta >> 23) & 1) != 0) {
-                // Against a pseudo-denormal, its normal twin (exponent 1, the
-                // same significand), which the unit takes as equal to it.
-                a = {static_cast<std::uint16_t>((a.signAndExponent & 0x8000) | 1), b.significand};
+            } else {
+                PartnerOfPseudoDenormal(a, b, delta);
             }
             break;
         default:
