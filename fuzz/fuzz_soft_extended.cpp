@@ -2,24 +2,21 @@
 //
 // Input: two operands of 10 bytes each (sign and exponent, then the
 // significand, little-endian) and a shape byte; missing bytes count as 0.
-// The shape steers the operands to where rounding is decided: exponents a
-// few places apart (sums and cancellation), products and quotients at the
-// borders of the normal range and of the format (subnormal results,
-// overflow), values at double's borders (the double store), significands
-// with few bits set (exact products and ties) and with the double store's
-// tie in their last 11 bits.  From the input a generator makes a further
-// kDerivedPairs pairs of the same kinds, so that every execution compares
-// many operations.
+// The shape steers the operands to where results are decided, as
+// draw_operands.h describes: exponents at the borders that rounding, the
+// subnormals, overflow and the double store meet, significands with few bits
+// set or with the double store's tie, and special operands (zeros,
+// infinities, quiet and signalling NaNs, NaNs with equal significands, the
+// encodings that the unit does not support, and pseudo-denormals).  From the input a generator
+// makes a further kDerivedPairs pairs of the same kinds, so that every
+// execution compares many operations.
 //
 // For each pair both implementations compute a + b, a − b, b − a, a × b,
 // a / b, b / a, the comparisons, the store to double of each operand, the
 // conversions from double and from a 64-bit integer, the binary exponent,
-// and the rounding to an integer that the digit generation makes; every bit
-// of every result must agree.  Operands are every finite value and the
-// infinities; NaN operands are left out (the conversions never meet one),
-// NaN results (0 × ∞, ∞ − ∞, 0 / 0, ∞ / ∞) are compared by sign and by the
-// bits that a store to double keeps.  The number of operations compared is
-// printed when the process ends.
+// and the rounding to an integer that the digit generation makes; all 80
+// bits of every result must agree, NaN payloads included.  The number of
+// operations compared is printed when the process ends.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "draw_operands.h"
 #include "extended_bits.h"
 #include "failure/floating_point.h"
 #include "fuzz_check.h"
@@ -42,6 +40,7 @@ namespace {
 using vektor::console::SoftExtended;
 using vektor::testing::BitsOf;
 using vektor::testing::ExtendedBits;
+using vektor::testing::Pattern;
 using vektor::testing::X87FromBits;
 namespace console = vektor::console;
 
@@ -49,88 +48,8 @@ constexpr int kDerivedPairs = 48;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 std::uint64_t operationsCompared = 0;
-
-struct Pattern {
-    std::uint16_t signAndExponent;
-    std::uint64_t significand;
-};
-
-// A finite value or an infinity with this sign, exponent and significand:
-// the integer bit set exactly when the exponent is not 0.
-Pattern Canonical(std::uint16_t signAndExponent, std::uint64_t significand) {
-    std::uint16_t biased = signAndExponent & 0x7FFF;
-    if (biased == 0x7FFF) return {signAndExponent, kIntegerBit};
-    if (biased == 0) return {signAndExponent, significand & ~kIntegerBit};
-    return {signAndExponent, significand | kIntegerBit};
-}
-
-std::uint16_t WithExponent(std::uint16_t signAndExponent, std::int64_t biased) {
-    if (biased < 0) biased = 0;
-    if (biased > 0x7FFE) biased = 0x7FFE;
-    return static_cast<std::uint16_t>((signAndExponent & 0x8000) | biased);
-}
-
-// Shapes the pair (a, b) by the bits of shape; see the head of the file.
-void Shape(Pattern& a, Pattern& b, std::uint8_t shape, std::int64_t delta) {
-    std::int64_t ea = a.signAndExponent & 0x7FFF;
-    std::int64_t d = delta % 80 - 40;
-    switch (shape & 0x0F) {
-        case 0:
-        case 1:
-            break;  // as they come
-        case 2:
-            b.signAndExponent = WithExponent(b.signAndExponent, ea + d);  // sums, near 1 quotients
-            break;
-        case 3:
-            b.signAndExponent = WithExponent(b.signAndExponent, 16384 - ea + d);  // a × b near the subnormals
-            break;
-        case 4:
-            b.signAndExponent = WithExponent(b.signAndExponent, 49149 - ea + d);  // a × b near overflow
-            break;
-        case 5:
-            b.signAndExponent = WithExponent(b.signAndExponent, ea + 16382 + d);  // a / b near the subnormals
-            break;
-        case 6:
-            b.signAndExponent = WithExponent(b.signAndExponent, ea - 16383 + d);  // a / b near overflow
-            break;
-        case 7:
-            a.signAndExponent = WithExponent(a.signAndExponent, 16383 + 1024 + d);  // double's overflow border
-            break;
-        case 8:
-            a.signAndExponent = WithExponent(a.signAndExponent, 16383 - 1022 - 52 + d);  // double's subnormals
-            break;
-        case 9:
-            a.signAndExponent = WithExponent(a.signAndExponent, 16383 - 1022 + d);  // double's smallest normal
-            break;
-        case 10:
-            a.signAndExponent = WithExponent(a.signAndExponent, d + 40);  // the format's subnormals
-            b.signAndExponent = WithExponent(b.signAndExponent, (delta >> 8) % 80);
-            break;
-        case 11:
-            a.signAndExponent = WithExponent(a.signAndExponent, 16383 + (delta % 70));  // integers up to 2^70
-            break;
-        default:
-            b.signAndExponent = WithExponent(b.signAndExponent, ea + d % 3);
-            break;
-    }
-    switch ((shape >> 4) & 0x3) {
-        case 0:
-            break;
-        case 1:  // few bits: exact products, ties
-            a.significand = kIntegerBit | (std::uint64_t{1} << (delta & 63)) | (a.significand & 1);
-            b.significand = kIntegerBit | (std::uint64_t{1} << ((delta >> 6) & 63));
-            break;
-        case 2:  // the double store's tie and its neighbours
-            a.significand = (a.significand & ~std::uint64_t{0x7FF}) | (0x3FF + (delta & 3));
-            break;
-        case 3:  // long runs of ones or zeros
-            a.significand = (delta & 1) != 0 ? ~std::uint64_t{0} << (delta & 63) : a.significand >> (delta & 63);
-            b.significand = ~(b.significand >> ((delta >> 6) & 63));
-            break;
-    }
-    a = Canonical(a.signAndExponent, a.significand);
-    b = Canonical(b.signAndExponent, b.significand);
-}
+std::uint64_t operationsOnNans = 0;             // of them, on a pair with a NaN or unsupported operand
+std::uint64_t operationsOnPseudoDenormals = 0;  // of them, on a pair with a pseudo-denormal operand
 
 SoftExtended Soft(Pattern p) {
     return {p.significand, p.signAndExponent};
@@ -140,17 +59,9 @@ long double Hardware(Pattern p) {
     return X87FromBits(p.signAndExponent, p.significand);
 }
 
-// A NaN compares by sign and by the bits that a store to double keeps of its
-// payload: the leading 52 bits of the fraction, made quiet.
-ExtendedBits SoftBits(SoftExtended x) {
-    if (!console::IsNan(x)) return BitsOf(x);
-    std::uint64_t kept = (x.significand | (std::uint64_t{1} << 62)) & ~std::uint64_t{0x7FF};
-    return {static_cast<std::uint16_t>(x.signAndExponent | 0x7FFF), kIntegerBit | kept};
-}
-
 void Same(const char* what, long double hardware, SoftExtended soft, Pattern a, Pattern b) {
     ++operationsCompared;
-    ExtendedBits h = BitsOf(hardware), s = SoftBits(soft);
+    ExtendedBits h = BitsOf(hardware), s = BitsOf(soft);
     FUZZ_CHECK(h == s, "%s of %04X:%016llX and %04X:%016llX: x87 %04X:%016llX, software %04X:%016llX", what,
                a.signAndExponent, static_cast<unsigned long long>(a.significand), b.signAndExponent,
                static_cast<unsigned long long>(b.significand), h.signAndExponent,
@@ -180,9 +91,15 @@ void CompareDouble(Pattern a) {
 }
 
 void CompareConversions(Pattern a) {
-    // The significand read as a double and as an integer.
+    // The significand read as a double (a signalling NaN among them) and as
+    // an integer.
     auto d = std::bit_cast<double>(a.significand);
-    if (!std::isnan(d)) Same("from double", static_cast<long double>(d), console::SoftFromDouble(d), a, a);
+    Same("from double", static_cast<long double>(d), console::SoftFromDouble(d), a, a);
+    if (console::IsNan(Soft(a))) {
+        double nan = std::bit_cast<double>((std::uint64_t{a.signAndExponent & 0x8000u} << 48) |
+                                           (std::uint64_t{0x7FF} << 52) | (a.significand >> 11) | 1);
+        Same("from a double NaN", static_cast<long double>(nan), console::SoftFromDouble(nan), a, a);
+    }
     Same("from integer", static_cast<long double>(a.significand), console::SoftFromInteger(a.significand), a, a);
 
     long double h = Hardware(a);
@@ -206,7 +123,7 @@ void CompareConversions(Pattern a) {
     }
 }
 
-void ComparePair(Pattern a, Pattern b) {
+void CompareAll(Pattern a, Pattern b) {
     long double ha = Hardware(a), hb = Hardware(b);
     SoftExtended sa = Soft(a), sb = Soft(b);
     Same("a + b", ha + hb, sa + sb, a, b);
@@ -224,16 +141,24 @@ void ComparePair(Pattern a, Pattern b) {
     CompareConversions(a);
 }
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+bool IsPseudoDenormal(Pattern p) {
+    return (p.signAndExponent & 0x7FFF) == 0 && (p.significand & kIntegerBit) != 0;
+}
+
+void ComparePair(Pattern a, Pattern b) {
+    std::uint64_t before = operationsCompared;
+    CompareAll(a, b);
+    if (console::IsNan(Soft(a)) || console::IsNan(Soft(b))) operationsOnNans += operationsCompared - before;
+    if (IsPseudoDenormal(a) || IsPseudoDenormal(b)) operationsOnPseudoDenormals += operationsCompared - before;
 }
 
 void ReportCount() {
-    std::fprintf(stderr, "fuzz_soft_extended: %llu operations compared\n",
-                 static_cast<unsigned long long>(operationsCompared));
+    std::fprintf(
+        stderr,
+        "fuzz_soft_extended: %llu operations compared, %llu of them on a NaN or unsupported operand, %llu on a "
+        "pseudo-denormal\n",
+        static_cast<unsigned long long>(operationsCompared), static_cast<unsigned long long>(operationsOnNans),
+        static_cast<unsigned long long>(operationsOnPseudoDenormals));
 }
 
 }  // namespace
@@ -255,15 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&sigB, input + 12, 8);
     std::memcpy(&delta, input + 21, 8);
     Pattern a = {seA, sigA}, b = {seB, sigB};
-    Shape(a, b, input[20], static_cast<std::int64_t>(delta & 0x7FFFFFFF));
+    vektor::testing::Shape(a, b, input[20], static_cast<std::int64_t>(delta & 0x7FFFFFFF));
     ComparePair(a, b);
 
     std::uint64_t state = sigA ^ (sigB << 1) ^ delta ^ (static_cast<std::uint64_t>(seA) << 48) ^ input[20];
     for (int i = 0; i < kDerivedPairs; ++i) {
-        std::uint64_t bits = SplitMix(state);
-        Pattern c = {static_cast<std::uint16_t>(bits), SplitMix(state)};
-        Pattern d = {static_cast<std::uint16_t>(bits >> 16), SplitMix(state)};
-        Shape(c, d, static_cast<std::uint8_t>(bits >> 32), static_cast<std::int64_t>((bits >> 40) & 0xFFFFFF));
+        Pattern c, d;
+        vektor::testing::DrawPair(state, c, d);
         ComparePair(c, d);
     }
     return 0;

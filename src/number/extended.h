@@ -43,7 +43,7 @@ inline Extended ExtendedFromDouble(double d) {
 inline std::int32_t BinaryExponent(Extended x) {
     return SoftBinaryExponent(x);
 }
-// The value of an integral x with 0 <= x < 2^63.
+// The value of an integral x with 0 <= x < 2^63 (both types).
 inline std::uint64_t IntegerValue(Extended x) {
     return SoftIntegerValue(x);
 }

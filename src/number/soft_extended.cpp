@@ -6,6 +6,7 @@
 #include "number/soft_extended.h"
 
 #include <bit>
+#include <compare>
 
 #include "number/uint128.h"
 #include "platform/compiler.h"
@@ -43,6 +44,9 @@ Parts Unpack(SoftExtended x) {
     std::int32_t biased = x.signAndExponent & kSoftExponentMask;
     std::uint64_t significand = x.significand;
     if (biased == kMaxBiased) {
+        // Without the integer bit (a pseudo-infinity, a pseudo-NaN) the
+        // processor takes it as an invalid operand, as an unnormal below.
+        if ((significand & kSoftIntegerBit) == 0) return {Kind::NaN, true, 0, kIndefinite.significand};
         return {significand == kSoftIntegerBit ? Kind::Infinite : Kind::NaN, negative, 0, significand};
     }
     if (biased == 0) {
@@ -81,6 +85,13 @@ inline SoftExtended RoundAndPack(bool negative, std::int32_t exponent, UInt128 s
     return {high, static_cast<std::uint16_t>((negative ? kSoftSignBit : 0) | biased)};
 }
 
+// A finite value packed again, exactly.  It is the operand itself but for a
+// pseudo-denormal (exponent 0 with the integer bit set), which the unit
+// reads as if its exponent were 1 and gives back in that form.
+inline SoftExtended Repack(const Parts& x) {
+    return RoundAndPack(x.negative, x.exponent, {x.significand, 0});
+}
+
 // Both operands normal: the significands' integer bits set, the exponents
 // neither 0 nor 0x7FFF.
 inline bool BothNormal(SoftExtended x, SoftExtended y) {
@@ -99,13 +110,15 @@ SoftExtended Quiet(SoftExtended nan) {
 }
 
 // The NaN that an operation with a NaN operand yields: a quiet NaN operand
-// before a signalling one, else the larger significand, made quiet.
+// before a signalling one, else the larger significand, and of two equal
+// significands the positive NaN; made quiet.
 SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     bool aNan = IsNan(a), bNan = IsNan(b);
     if (aNan && bNan) {
         bool aQuiet = (a.significand & kQuietBit) != 0, bQuiet = (b.significand & kQuietBit) != 0;
         if (aQuiet != bQuiet) return aQuiet ? a : b;
-        return Quiet(a.significand >= b.significand ? a : b);
+        if (a.significand != b.significand) return Quiet(a.significand > b.significand ? a : b);
+        return Quiet(SignBit(a) ? b : a);
     }
     return Quiet(aNan ? a : b);
 }
@@ -176,9 +189,9 @@ VEKTOR_NOINLINE SoftExtended AddOther(SoftExtended x, SoftExtended y) {
     }
     if (b.kind == Kind::Zero) {
         // x + 0 is x; the zeros add to −0 only when both are negative.
-        return a.kind == Kind::Zero ? Zero(a.negative && b.negative) : x;
+        return a.kind == Kind::Zero ? Zero(a.negative && b.negative) : Repack(a);
     }
-    if (a.kind == Kind::Zero) return y;
+    if (a.kind == Kind::Zero) return Repack(b);
     return AddFinite(a, b);
 }
 
@@ -268,13 +281,32 @@ SoftExtended operator/(SoftExtended x, SoftExtended y) {
     return RoundAndPack(negative, exponent, {q.quotient, below});
 }
 
+namespace {
+
+// The magnitude of a number as a key that orders as the values do: the
+// biased exponent, 1 for the subnormals, and the significand.  A
+// pseudo-denormal (exponent 0 with the integer bit set) thus weighs as the
+// normal with exponent 1 and the same significand, as in the unit; the two
+// zeros have the same key.
+struct Magnitude {
+    std::uint32_t exponent;
+    std::uint64_t significand;
+
+    auto operator<=>(const Magnitude&) const = default;
+};
+
+Magnitude MagnitudeOf(SoftExtended x) {
+    std::uint32_t biased = x.signAndExponent & kSoftExponentMask;
+    return {biased != 0 ? biased : 1, x.significand};
+}
+
+}  // namespace
+
 bool operator==(SoftExtended a, SoftExtended b) {
     if (IsNan(a) || IsNan(b)) return false;
-    if ((a.signAndExponent & kSoftExponentMask) == 0 && a.significand == 0 &&
-        (b.signAndExponent & kSoftExponentMask) == 0 && b.significand == 0) {
-        return true;  // +0 == −0
-    }
-    return a.signAndExponent == b.signAndExponent && a.significand == b.significand;
+    Magnitude ma = MagnitudeOf(a), mb = MagnitudeOf(b);
+    if (ma.significand == 0 && mb.significand == 0) return true;  // +0 == −0
+    return SignBit(a) == SignBit(b) && ma == mb;
 }
 
 bool operator<(SoftExtended a, SoftExtended b) {
@@ -285,9 +317,7 @@ bool operator<(SoftExtended a, SoftExtended b) {
     if (aIsZero) return !bNegative;
     if (bIsZero) return aNegative;
     if (aNegative != bNegative) return aNegative;
-    // Same sign: the magnitudes order as (biased exponent, significand).
-    auto aExponent = a.signAndExponent & kSoftExponentMask, bExponent = b.signAndExponent & kSoftExponentMask;
-    bool aSmaller = aExponent != bExponent ? aExponent < bExponent : a.significand < b.significand;
+    bool aSmaller = MagnitudeOf(a) < MagnitudeOf(b);
     return aNegative ? !aSmaller : aSmaller;
 }
 
@@ -306,7 +336,9 @@ SoftExtended SoftFromDouble(double d) {
     std::uint16_t sign = negative ? kSoftSignBit : 0;
     if (biased == 0x7FF) {
         if (fraction == 0) return Infinity(negative);
-        return {kSoftIntegerBit | (fraction << 11), static_cast<std::uint16_t>(sign | kMaxBiased)};
+        // A signalling NaN is made quiet on the way in, as the processor's
+        // load does.
+        return {kSoftIntegerBit | kQuietBit | (fraction << 11), static_cast<std::uint16_t>(sign | kMaxBiased)};
     }
     if (biased == 0) {
         if (fraction == 0) return Zero(negative);
@@ -326,7 +358,7 @@ double SoftToDouble(SoftExtended x) {
             return std::bit_cast<double>(sign);
         case Kind::Infinite:
             return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-        case Kind::NaN:  // the leading 52 bits of the fraction, quiet
+        case Kind::NaN:  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
             return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
                                          ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
         case Kind::Finite:

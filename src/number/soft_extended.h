@@ -7,7 +7,9 @@
 // significand whose top bit is the integer bit, stored explicitly.  A normal
 // value is significand × 2^(exponent − 16383 − 63); biased exponent 0 holds
 // the subnormals, significand × 2^−16445; biased exponent 0x7FFF holds the
-// infinities (significand 2^63) and the NaNs.
+// infinities (significand 2^63) and the NaNs.  A pseudo-denormal, exponent 0
+// with the integer bit set, is read as the processor reads it: as if its
+// exponent were 1.  No operation yields one.
 //
 // Only what the conversions need is here: the four operations, comparisons,
 // conversion from a 64-bit integer and to and from double, and the few
@@ -44,7 +46,8 @@ constexpr SoftExtended operator-(SoftExtended a) {
 }
 
 // Comparisons as the processor makes them: a NaN is unordered (every
-// comparison but != is false) and the two zeros are equal.
+// comparison but != is false), the two zeros are equal, and so are a
+// pseudo-denormal and the normal with exponent 1 and the same significand.
 bool operator==(SoftExtended a, SoftExtended b);
 bool operator<(SoftExtended a, SoftExtended b);
 inline bool operator>(SoftExtended a, SoftExtended b) {
@@ -84,7 +87,8 @@ double SoftToDouble(SoftExtended x);
 
 // e with 2^e <= |x| < 2^(e+1), for a finite, non-zero x (subnormals too).
 std::int32_t SoftBinaryExponent(SoftExtended x);
-// The value of an integral x with 0 <= x < 2^64.
+// The value of an integral x with 0 <= x < 2^63, the range of the
+// processor's signed 64-bit integer store.
 std::uint64_t SoftIntegerValue(SoftExtended x);
 
 }  // namespace vektor::console

@@ -1,7 +1,6 @@
 // The bit pattern of an extended value, for exact comparisons in tests: the
 // sign and 15-bit biased exponent, and the 64-bit significand with its
-// integer bit.  The hardware type's pattern is worked out from its value
-// (frexp), not read from memory.
+// integer bit.  Only tests read the hardware type's memory this way.
 #pragma once
 
 #include <cmath>
@@ -26,28 +25,16 @@ inline ExtendedBits BitsOf(console::SoftExtended x) {
 }
 
 #if VEKTOR_HAVE_X87_EXTENDED
+// The pattern as the unit stores it: the significand in the first 8 bytes,
+// sign and exponent in the next 2 (little-endian), every bit of a NaN's
+// payload included.
 inline ExtendedBits BitsOf(long double x) {
-    std::uint16_t sign = std::signbit(x) ? 0x8000 : 0;
-    if (std::isnan(x)) {
-        // The payload is not a value; what a store to double keeps of it (the
-        // leading 52 bits of the fraction, made quiet) stands in for it.
-        double narrowed = static_cast<double>(x);
-        std::uint64_t bits;
-        std::memcpy(&bits, &narrowed, sizeof bits);
-        return {static_cast<std::uint16_t>(sign | 0x7FFF),
-                (std::uint64_t{1} << 63) | ((bits & ((std::uint64_t{1} << 52) - 1)) << 11)};
-    }
-    if (std::isinf(x)) return {static_cast<std::uint16_t>(sign | 0x7FFF), std::uint64_t{1} << 63};
-    if (x == 0) return {sign, 0};
-    int e = 0;
-    long double m = std::frexp(std::fabs(x), &e);  // |x| = m × 2^e, 1/2 <= m < 1
-    auto significand = static_cast<std::uint64_t>(std::ldexp(m, 64));
-    std::int32_t biased = e - 1 + 16383;
-    if (biased <= 0) {  // subnormal: the significand × 2^-16445
-        significand >>= 1 - biased;
-        biased = 0;
-    }
-    return {static_cast<std::uint16_t>(sign | biased), significand};
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof x);
+    ExtendedBits b;
+    std::memcpy(&b.significand, bytes, 8);
+    std::memcpy(&b.signAndExponent, bytes + 8, 2);
+    return b;
 }
 
 // The long double with this pattern.  Patterns that no arithmetic yields

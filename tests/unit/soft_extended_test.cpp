@@ -81,6 +81,19 @@ const OperationCase kOperationCases[] = {
     {'*', {0x4000, 0x4000000000000000ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // an unnormal x 1: the default NaN
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x4000, 0x4000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 1 / an unnormal: the default NaN
     {'+', {0x7FFF, 0x4000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // a pseudo-NaN + 1: the default NaN
+    {'+', {0xFFFF, 0xC000000000000001ull}, {0x7FFF, 0xC000000000000001ull}, {0x7FFF, 0xC000000000000001ull}},  // two NaNs, equal significands: the positive one
+    {'*', {0x7FFF, 0x8000000000000001ull}, {0xFFFF, 0x8000000000000001ull}, {0x7FFF, 0xC000000000000001ull}},  // two signalling NaNs, equal significands: the positive one, quiet
+    {'/', {0xFFFF, 0xC000000000000001ull}, {0x7FFF, 0x8000000000000002ull}, {0xFFFF, 0xC000000000000001ull}},  // a quiet NaN before a signalling one with a larger significand
+    {'+', {0x0000, 0xC000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0x0001, 0xC000000000000000ull}},  // a pseudo-denormal + -0: given back with exponent 1
+    {'-', {0x0000, 0x0000000000000000ull}, {0x0000, 0x8000000000000000ull}, {0x8001, 0x8000000000000000ull}},  // 0 - a pseudo-denormal: negated, with exponent 1
+    {'-', {0x0000, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}, {0x0000, 0x0000000000000001ull}},  // a pseudo-denormal - the smallest normal: read with exponent 1
+    {'+', {0x0000, 0xFFFFFFFFFFFFFFFFull}, {0x0000, 0x0000000000000001ull}, {0x0002, 0x8000000000000000ull}},  // a pseudo-denormal + the smallest subnormal: carries
+    {'-', {0x8000, 0x8000000000000000ull}, {0x8000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // a pseudo-denormal less itself: +0
+    {'*', {0x0000, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0x0001, 0x8000000000000001ull}},  // a pseudo-denormal x 1: exponent 1
+    {'*', {0x0000, 0xC000000000000000ull}, {0x3FFE, 0x8000000000000000ull}, {0x0000, 0x6000000000000000ull}},  // a pseudo-denormal x 1/2: subnormal
+    {'/', {0x0000, 0xFFFFFFFFFFFFFFFFull}, {0x4000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}},  // a pseudo-denormal / 2: a tie, to even (up), the smallest normal
+    {'/', {0x3FFF, 0x8000000000000000ull}, {0x0000, 0xC000000000000000ull}, {0x7FFC, 0xAAAAAAAAAAAAAAABull}},  // 1 / a pseudo-denormal
+    {'/', {0x0000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}, {0x3FFF, 0x8000000000000000ull}},  // a pseudo-denormal / its normal twin: 1
 };
 // clang-format on
 
@@ -136,6 +149,11 @@ const DoubleCase kDoubleCases[] = {
     {{0x0000, 0x0000000000000001ull}, 0x0000000000000000ull},  // the smallest extended subnormal: 0
     {{0x8001, 0x8000000000000000ull}, 0x8000000000000000ull},  // -2^-16382: -0
     {{0x7FFE, 0xFFFFFFFFFFFFFFFFull}, 0x7FF0000000000000ull},  // the largest extended: overflows
+    {{0x7FFF, 0xC000000000000801ull}, 0x7FF8000000000001ull},  // a NaN: the leading 52 bits of the fraction
+    {{0x7FFF, 0x8000000000001000ull}, 0x7FF8000000000002ull},  // a signalling NaN: made quiet
+    {{0x7FFF, 0x4000000000000001ull}, 0xFFF8000000000000ull},  // a pseudo-NaN: the default NaN
+    {{0x7FFF, 0x0000000000000000ull}, 0xFFF8000000000000ull},  // a pseudo-infinity: the default NaN
+    {{0x0000, 0xFFFFFFFFFFFFFFFFull}, 0x0000000000000000ull},  // a pseudo-denormal: 0, signed
 };
 // clang-format on
 
@@ -144,7 +162,11 @@ TEST(SoftExtended, StoreToDouble) {
     for (const DoubleCase& c : kDoubleCases) {
         SCOPED_TRACE(::testing::Message() << c.x);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), c.result);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(-Soft(c.x))), c.result ^ kSign);
+        // An encoding that the unit does not support gives the default NaN
+        // whatever its sign.
+        bool unsupported = (c.x.signAndExponent & 0x7FFF) != 0 && (c.x.significand & kSign) == 0;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(-Soft(c.x))),
+                  unsupported ? c.result : c.result ^ kSign);
 #if VEKTOR_HAVE_X87_EXTENDED
         volatile double stored = static_cast<double>(testing::X87FromBits(c.x.signAndExponent, c.x.significand));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(stored)), c.result);
@@ -153,7 +175,7 @@ TEST(SoftExtended, StoreToDouble) {
 }
 
 // Widening is exact, double's subnormals included, and the way back gives
-// the same double.
+// the same double; a signalling NaN is made quiet, as the unit's load does.
 TEST(SoftExtended, FromDoubleAndBack) {
     const struct {
         double d;
@@ -167,11 +189,20 @@ TEST(SoftExtended, FromDoubleAndBack) {
         {0.0, {0x0000, 0}},
         {-0.0, {0x8000, 0}},
         {std::numeric_limits<double>::infinity(), {0x7FFF, 0x8000000000000000ull}},
+        {std::bit_cast<double>(0xFFF8000000000003ull), {0xFFFF, 0xC000000000001800ull}},  // a quiet NaN
+        {std::bit_cast<double>(0x7FF0000000000001ull), {0x7FFF, 0xC000000000000800ull}},  // a signalling NaN
     };
+    constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.d);
+        auto bits = std::bit_cast<std::uint64_t>(c.d);
+        SCOPED_TRACE(::testing::Message() << std::hex << bits);
         EXPECT_EQ(testing::BitsOf(console::SoftFromDouble(c.d)), c.x);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), std::bit_cast<std::uint64_t>(c.d));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))),
+                  std::isnan(c.d) ? bits | kQuiet : bits);
+#if VEKTOR_HAVE_X87_EXTENDED
+        volatile double loaded = c.d;
+        EXPECT_EQ(testing::BitsOf(static_cast<long double>(loaded)), c.x);
+#endif
     }
 }
 
@@ -190,6 +221,47 @@ TEST(SoftExtended, Comparisons) {
     EXPECT_TRUE(one <= one && one >= one && !(one < one));
 }
 
+struct ComparisonCase {
+    ExtendedBits a, b;
+    bool less, equal;  // a < b, a == b
+};
+
+// A pseudo-denormal (exponent 0 with the integer bit set) weighs as the
+// normal with exponent 1 and the same significand, against normals,
+// subnormals, zeros and its own twin, of either sign.
+// clang-format off
+const ComparisonCase kComparisonCases[] = {
+    {{0x0000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}, false, true},   // its normal twin: equal
+    {{0x8000, 0xC000000000000000ull}, {0x8001, 0xC000000000000000ull}, false, true},   // negative, its twin: equal
+    {{0x0000, 0xC000000000000000ull}, {0x0001, 0x8000000000000000ull}, false, false},  // above the smallest normal
+    {{0x0001, 0x8000000000000000ull}, {0x0000, 0x8000000000000001ull}, true, false},   // the smallest normal below one
+    {{0x0000, 0x8000000000000000ull}, {0x0001, 0x8000000000000001ull}, true, false},   // below a larger normal
+    {{0x8000, 0xC000000000000000ull}, {0x8001, 0x8000000000000000ull}, true, false},   // negative, below -2^-16382
+    {{0x0000, 0x7FFFFFFFFFFFFFFFull}, {0x0000, 0x8000000000000000ull}, true, false},   // the largest subnormal below one
+    {{0x8000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}, true, false},   // negative, below 0
+    {{0x0000, 0x8000000000000000ull}, {0x8000, 0x8000000000000000ull}, false, false},  // above its negation
+    {{0x0000, 0x8000000000000000ull}, {0x0000, 0x8000000000000000ull}, false, true},   // itself
+};
+// clang-format on
+
+TEST(SoftExtended, ComparisonsAsTheUnitReads) {
+    for (const ComparisonCase& c : kComparisonCases) {
+        SCOPED_TRACE(::testing::Message() << c.a << " against " << c.b);
+        SoftExtended a = Soft(c.a), b = Soft(c.b);
+        EXPECT_EQ(a < b, c.less);
+        EXPECT_EQ(a == b, c.equal);
+        EXPECT_EQ(b < a, !c.less && !c.equal);
+        EXPECT_EQ(a <= b, c.less || c.equal);
+#if VEKTOR_HAVE_X87_EXTENDED
+        long double x = testing::X87FromBits(c.a.signAndExponent, c.a.significand),
+                    y = testing::X87FromBits(c.b.signAndExponent, c.b.significand);
+        EXPECT_EQ(x < y, c.less);
+        EXPECT_EQ(x == y, c.equal);
+        EXPECT_EQ(y < x, !c.less && !c.equal);
+#endif
+    }
+}
+
 // From an integer exactly and back; the binary exponent of normals and
 // subnormals.
 TEST(SoftExtended, IntegersAndExponents) {
@@ -204,6 +276,36 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(console::SoftBinaryExponent({1ull << 63, 0x3FFE}), -1);
     EXPECT_EQ(console::SoftBinaryExponent({1, 0}), -16445);
     EXPECT_EQ(console::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
+    EXPECT_EQ(console::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
+    EXPECT_EQ(console::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
+}
+
+// The sticky shift in each of its ranges, also where the compiler has no
+// 128-bit integers to check it against: the lost bits of either word set
+// the lowest bit, and bits that are kept never do.
+TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
+    const struct {
+        console::UInt128 x;
+        std::uint32_t count;
+        console::UInt128 result;
+    } cases[] = {
+        {{1, 0}, 1, {0, 0x8000000000000000ull}},                        // nothing lost
+        {{0, 3}, 1, {0, 1}},                                            // the lost bit of the low word
+        {{4, 3}, 64, {0, 5}},                                           // the whole low word lost
+        {{0x8000000000000001ull, 0}, 65, {0, 0x4000000000000001ull}},   // one bit of the high word lost
+        {{0x8000000000000000ull, 0}, 65, {0, 0x4000000000000000ull}},   // a kept tie
+        {{0x8000000000000100ull, 0}, 68, {0, 0x0800000000000010ull}},   // nothing lost, bit 8 kept
+        {{0x8000000000000100ull, 0}, 73, {0, 0x0040000000000001ull}},   // bit 8 lost
+        {{0x8000000000000000ull, 0x8000000000000000ull}, 127, {0, 1}},  // both words lost but one bit
+        {{0x4000000000000000ull, 0}, 127, {0, 1}},                      // all lost
+        {{0, 0}, 127, {0, 0}},                                          // nothing to lose
+        {{0, 1}, 200, {0, 1}},                                          // beyond both words
+    };
+    for (const auto& c : cases) {
+        console::UInt128 shifted = console::ShiftRightSticky(c.x, c.count);
+        EXPECT_EQ(shifted.high, c.result.high) << c.count;
+        EXPECT_EQ(shifted.low, c.result.low) << std::hex << c.x.high << ":" << c.x.low << " >> " << std::dec << c.count;
+    }
 }
 
 // The two-word helpers against the compiler's 128-bit integers, where there
