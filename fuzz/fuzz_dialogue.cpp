@@ -87,9 +87,9 @@ std::string Prompts(std::int32_t count) {
 // The values line of a listing of the first count elements.
 std::string Values(std::int32_t count) {
     std::string line;
-    char text[vektor::console::kFixedTextCapacity];
+    char text[vektor::number::kFixedTextCapacity];
     for (std::int32_t i = 0; i < count; ++i) {
-        std::size_t length = vektor::console::FormatFixedOrExponent(app::Vector[i], 8, 2, text);
+        std::size_t length = vektor::number::FormatFixedOrExponent(app::Vector[i], 8, 2, text);
         if (length < 8) line.append(8 - length, ' ');
         line.append(text, length);
     }
