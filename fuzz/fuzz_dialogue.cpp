@@ -25,7 +25,6 @@
 //   vector and the first of the same values (in the order entered).
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -85,16 +84,20 @@ void FailRequest(std::vector<std::int32_t>& errors, int number, std::int32_t cod
 // a run after the first allocates nothing for its checks.
 
 // The size prompt and the prompts of the first count elements.
-const std::string& Prompts(std::int32_t count) {
-    static std::string prompts;
-    prompts.assign("Zadej rozmer: ");
-    char number[12];
-    for (std::int32_t i = 1; i <= count; ++i) {
-        prompts.append("A[");
-        prompts.append(number, std::to_chars(number, number + sizeof number, i).ptr);
-        prompts.append("]:=");
-    }
-    return prompts;
+std::string_view Prompts(std::int32_t count) {
+    // All of them, and where the prompt of each element ends.
+    struct AllPrompts {
+        std::string text = "Zadej rozmer: ";
+        std::size_t ends[app::VectorCapacity + 1] = {text.size()};
+        AllPrompts() {
+            for (std::int32_t i = 1; i <= app::VectorCapacity; ++i) {
+                text += "A[" + std::to_string(i) + "]:=";
+                ends[i] = text.size();
+            }
+        }
+    };
+    static const AllPrompts all;
+    return std::string_view(all.text).substr(0, all.ends[count]);
 }
 
 // The values line of a listing of the first count elements.
@@ -214,13 +217,13 @@ void CheckRun(const SetUp& setUp, int status) {
     for (const FakePlatform::WriteRequest& request : fake.writeLog)
         if (!request.ok) return;
     const std::string& output = Output(fake);
-    const std::string& prompts = Prompts(count);
+    const std::string_view prompts = Prompts(count);
     if (output.size() <= prompts.size()) {
         FUZZ_CHECK(status == 1, "a run that ends with 0 wrote only \"%s\"", output.c_str());
         FUZZ_CHECK(prompts.compare(0, output.size(), output) == 0 &&
                        (output.size() == 14 || (output.size() > 14 && output.compare(output.size() - 2, 2, ":=") == 0)),
-                   "standard output \"%s\" is not the prompts \"%s\" up to one of them", output.c_str(),
-                   prompts.c_str());
+                   "standard output \"%s\" is not the prompts \"%.*s\" up to one of them", output.c_str(),
+                   static_cast<int>(prompts.size()), prompts.data());
         return;
     }
     const std::string& sorted = Values(count);
