@@ -269,6 +269,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = vektor::failure::RunProgram(app::RunDialogue);
     vektor::failure::CloseRun();
     CheckRun(setUp, status);
-    vektor::testing::ResetFake();
     return 0;
 }
