@@ -22,7 +22,7 @@
 
 namespace {
 
-using vektor::console::Extended;
+using vektor::number::Extended;
 
 // --- Real tokens ------------------------------------------------------------
 
@@ -73,7 +73,7 @@ void BM_ParseReal(benchmark::State& state, const std::vector<std::string>* token
         for (const std::string& token : *tokens) {
             Extended value;
             bool ok =
-                vektor::console::ParseReal(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
+                vektor::number::ParseReal(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
             benchmark::DoNotOptimize(ok);
             benchmark::DoNotOptimize(value);
         }
@@ -158,11 +158,11 @@ std::size_t RightAlign(char* text, std::size_t length, std::size_t width) {
 }
 
 void BM_FormatFixedOrExponent_8_2(benchmark::State& state) {
-    char text[vektor::console::kFixedTextCapacity];
+    char text[vektor::number::kFixedTextCapacity];
     for (auto _ : state) {
         for (double value : kListedValues) {
             std::size_t length =
-                vektor::console::FormatFixedOrExponent(vektor::console::ExtendedFromDouble(value), 8, 2, text);
+                vektor::number::FormatFixedOrExponent(vektor::number::ExtendedFromDouble(value), 8, 2, text);
             length = RightAlign(text, length, 8);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(text);
@@ -184,11 +184,11 @@ void BM_snprintf_8_2Lf(benchmark::State& state) {
 }
 
 void BM_FormatFixedOrExponent_exponent(benchmark::State& state) {
-    char text[vektor::console::kFixedTextCapacity];
+    char text[vektor::number::kFixedTextCapacity];
     for (auto _ : state) {
         for (double value : kExponentValues) {
             std::size_t length =
-                vektor::console::FormatFixedOrExponent(vektor::console::ExtendedFromDouble(value), 8, -1, text);
+                vektor::number::FormatFixedOrExponent(vektor::number::ExtendedFromDouble(value), 8, -1, text);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(text);
         }
@@ -223,8 +223,8 @@ void BM_ParseInteger(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& token : kIntegerTokens) {
             std::int32_t value;
-            bool ok = vektor::console::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(),
-                                                    value);
+            bool ok =
+                vektor::number::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
             benchmark::DoNotOptimize(ok);
             benchmark::DoNotOptimize(value);
         }

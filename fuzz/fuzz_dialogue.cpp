@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/dialogue.h"
 #include "console/check_io.h"
@@ -72,28 +74,61 @@ SetUp SetUpOf(const std::uint8_t* data, std::size_t size) {
 }
 
 // The request with the given number (from 1) fails with code.
-void FailRequest(std::deque<std::int32_t>& errors, int number, std::int32_t code) {
+void FailRequest(std::vector<std::int32_t>& errors, int number, std::int32_t code) {
     if (number == 0) return;
     errors.assign(static_cast<std::size_t>(number - 1), 0);
     errors.push_back(code);
 }
 
-std::string Prompts(std::int32_t count) {
-    std::string prompts = "Zadej rozmer: ";
-    for (std::int32_t i = 1; i <= count; ++i) prompts += "A[" + std::to_string(i) + "]:=";
-    return prompts;
+// The texts below are built into strings that live from run to run, so that
+// a run after the first allocates nothing for its checks.
+
+// The size prompt and the prompts of the first count elements.
+std::string_view Prompts(std::int32_t count) {
+    // All of them, and where the prompt of each element ends.
+    struct AllPrompts {
+        std::string text = "Zadej rozmer: ";
+        std::size_t ends[app::VectorCapacity + 1] = {text.size()};
+        AllPrompts() {
+            for (std::int32_t i = 1; i <= app::VectorCapacity; ++i) {
+                text += "A[" + std::to_string(i) + "]:=";
+                ends[i] = text.size();
+            }
+        }
+    };
+    static const AllPrompts all;
+    return std::string_view(all.text).substr(0, all.ends[count]);
 }
 
 // The values line of a listing of the first count elements.
-std::string Values(std::int32_t count) {
-    std::string line;
-    char text[vektor::console::kFixedTextCapacity];
+const std::string& Values(std::int32_t count) {
+    static std::string line;
+    line.clear();
+    char text[vektor::number::kFixedTextCapacity];
     for (std::int32_t i = 0; i < count; ++i) {
-        std::size_t length = vektor::console::FormatFixedOrExponent(app::Vector[i], 8, 2, text);
+        std::size_t length = vektor::number::FormatFixedOrExponent(app::Vector[i], 8, 2, text);
         if (length < 8) line.append(8 - length, ' ');
         line.append(text, length);
     }
     return line;
+}
+
+// Everything written to standard output, joined.
+const std::string& Output(const FakePlatform& fake) {
+    static std::string output;
+    output.clear();
+    for (const std::string& request : fake.outputRequests) output += request;
+    return output;
+}
+
+// Whether a and b hold the same bytes, each as often, in any order.
+bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    std::size_t counts[256] = {};
+    for (char c : a) ++counts[static_cast<unsigned char>(c)];
+    for (char c : b)
+        if (counts[static_cast<unsigned char>(c)]-- == 0) return false;
+    return true;
 }
 
 // A report: "Exception <class> in module vektor at <8 hex digits>." CR LF,
@@ -103,22 +138,22 @@ void CheckReport(const FakePlatform& fake) {
     const std::string& report = fake.errorRequests[0];
     FUZZ_CHECK(fake.errorRequests[1] == "\r\n", "second write to standard error is \"%s\"",
                fake.errorRequests[1].c_str());
-    const std::string head = "Exception ";
-    const std::string module = " in module vektor at ";
-    std::size_t classEnd = report.find(module);
-    FUZZ_CHECK(report.compare(0, head.size(), head) == 0 && classEnd != std::string::npos, "report \"%s\"",
-               report.c_str());
-    std::string cls = report.substr(head.size(), classEnd - head.size());
-    FUZZ_CHECK(cls == "EInOutError" || cls == "EOverflow" || cls == "ERangeError", "report of class %s", cls.c_str());
+    constexpr std::string_view head = "Exception ";
+    constexpr std::string_view module = " in module vektor at ";
+    const std::string_view text = report;
+    std::size_t classEnd = text.find(module);
+    FUZZ_CHECK(text.starts_with(head) && classEnd != std::string_view::npos, "report \"%s\"", report.c_str());
+    std::string_view cls = text.substr(head.size(), classEnd - head.size());
+    FUZZ_CHECK(cls == "EInOutError" || cls == "EOverflow" || cls == "ERangeError", "report of class %.*s",
+               static_cast<int>(cls.size()), cls.data());
     std::size_t at = classEnd + module.size();
-    FUZZ_CHECK(report.size() > at + 8 + 3, "report \"%s\"", report.c_str());
+    FUZZ_CHECK(text.size() > at + 8 + 3, "report \"%s\"", report.c_str());
     for (std::size_t i = at; i < at + 8; ++i)
-        FUZZ_CHECK(std::isxdigit(static_cast<unsigned char>(report[i])) &&
-                       !std::islower(static_cast<unsigned char>(report[i])),
-                   "offset in report \"%s\"", report.c_str());
-    std::string message = report.substr(at + 8 + 3);
-    FUZZ_CHECK(report.compare(at + 8, 3, ".\r\n") == 0 && message.size() > 3 &&
-                   message.compare(message.size() - 3, 3, ".\r\n") == 0 &&
+        FUZZ_CHECK(
+            std::isxdigit(static_cast<unsigned char>(text[i])) && !std::islower(static_cast<unsigned char>(text[i])),
+            "offset in report \"%s\"", report.c_str());
+    std::string_view message = text.substr(at + 8 + 3);
+    FUZZ_CHECK(text.substr(at + 8, 3) == ".\r\n" && message.size() > 3 && message.ends_with(".\r\n") &&
                    message.find_first_of("\r\n") == message.size() - 2,
                "report \"%s\"", report.c_str());
 }
@@ -181,30 +216,33 @@ void CheckRun(const SetUp& setUp, int status) {
     }
     for (const FakePlatform::WriteRequest& request : fake.writeLog)
         if (!request.ok) return;
-    const std::string output = fake.Output();
-    const std::string prompts = Prompts(count);
+    const std::string& output = Output(fake);
+    const std::string_view prompts = Prompts(count);
     if (output.size() <= prompts.size()) {
         FUZZ_CHECK(status == 1, "a run that ends with 0 wrote only \"%s\"", output.c_str());
         FUZZ_CHECK(prompts.compare(0, output.size(), output) == 0 &&
                        (output.size() == 14 || (output.size() > 14 && output.compare(output.size() - 2, 2, ":=") == 0)),
-                   "standard output \"%s\" is not the prompts \"%s\" up to one of them", output.c_str(),
-                   prompts.c_str());
+                   "standard output \"%s\" is not the prompts \"%.*s\" up to one of them", output.c_str(),
+                   static_cast<int>(prompts.size()), prompts.data());
         return;
     }
-    const std::string sorted = Values(count);
-    const std::string header = "Vektor A\r\n";
-    const std::string expectedEnd = "\r\n" + header + sorted + "\r\n";
-    FUZZ_CHECK(output.size() == prompts.size() + header.size() + sorted.size() + expectedEnd.size(),
+    const std::string& sorted = Values(count);
+    constexpr std::string_view header = "Vektor A\r\n";
+    constexpr std::string_view newLine = "\r\n";
+    // prompts, header, the values as entered, CR LF, header, sorted, CR LF
+    FUZZ_CHECK(output.size() == prompts.size() + 2 * header.size() + 2 * sorted.size() + 2 * newLine.size(),
                "standard output \"%s\" for the sorted values \"%s\"", output.c_str(), sorted.c_str());
-    FUZZ_CHECK(output.compare(0, prompts.size() + header.size(), prompts + header) == 0 &&
-                   output.compare(output.size() - expectedEnd.size(), expectedEnd.size(), expectedEnd) == 0,
+    std::string_view rest = output;
+    FUZZ_CHECK(rest.starts_with(prompts) && rest.substr(prompts.size()).starts_with(header),
                "standard output \"%s\" for the sorted values \"%s\"", output.c_str(), sorted.c_str());
-    std::string entered = output.substr(prompts.size() + header.size(), sorted.size());
-    std::string a = entered, b = sorted;
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    FUZZ_CHECK(a == b, "the listing as entered \"%s\" does not hold the sorted values \"%s\"", entered.c_str(),
-               sorted.c_str());
+    rest.remove_prefix(prompts.size() + header.size());
+    std::string_view entered = rest.substr(0, sorted.size());
+    rest.remove_prefix(sorted.size());
+    FUZZ_CHECK(rest.starts_with(newLine) && rest.substr(newLine.size()).starts_with(header) &&
+                   rest.substr(newLine.size() + header.size(), sorted.size()) == sorted && rest.ends_with(newLine),
+               "standard output \"%s\" for the sorted values \"%s\"", output.c_str(), sorted.c_str());
+    FUZZ_CHECK(SameBytes(entered, sorted), "the listing as entered \"%.*s\" does not hold the sorted values \"%s\"",
+               static_cast<int>(entered.size()), entered.data(), sorted.c_str());
 }
 
 }  // namespace
@@ -231,6 +269,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = vektor::failure::RunProgram(app::RunDialogue);
     vektor::failure::CloseRun();
     CheckRun(setUp, status);
-    vektor::testing::ResetFake();
     return 0;
 }

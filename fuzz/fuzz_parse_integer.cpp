@@ -60,7 +60,7 @@ Expected Read(const unsigned char* s, std::size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::int32_t value = 0;
-    bool valid = vektor::console::ParseInteger(data, size, value);
+    bool valid = vektor::number::ParseInteger(data, size, value);
     Expected expected = Read(data, size);
     FUZZ_CHECK(valid == expected.valid, "ParseInteger says %s, the syntax says %s", valid ? "valid" : "malformed",
                expected.valid ? "valid" : "malformed");

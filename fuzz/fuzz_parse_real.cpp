@@ -24,7 +24,7 @@
 
 namespace {
 
-using vektor::console::Extended;
+using vektor::number::Extended;
 
 constexpr std::int64_t kScaleLimit = 5120;
 
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool valid = false;
     bool overflow = false;
     try {
-        valid = vektor::console::ParseReal(data, size, v);
+        valid = vektor::number::ParseReal(data, size, v);
     } catch (const vektor::failure::EOverflow&) {
         overflow = true;
     }

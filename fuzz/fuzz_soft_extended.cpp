@@ -37,12 +37,12 @@
 
 namespace {
 
-using vektor::console::SoftExtended;
+using vektor::number::SoftExtended;
 using vektor::testing::BitsOf;
 using vektor::testing::ExtendedBits;
 using vektor::testing::Pattern;
 using vektor::testing::X87FromBits;
-namespace console = vektor::console;
+namespace number = vektor::number;
 
 constexpr int kDerivedPairs = 48;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
@@ -84,7 +84,7 @@ double StoreToDouble(long double x) {
 void CompareDouble(Pattern a) {
     ++operationsCompared;
     auto h = std::bit_cast<std::uint64_t>(StoreToDouble(Hardware(a)));
-    auto s = std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(a)));
+    auto s = std::bit_cast<std::uint64_t>(number::SoftToDouble(Soft(a)));
     FUZZ_CHECK(h == s, "double store of %04X:%016llX: x87 %016llX, software %016llX", a.signAndExponent,
                static_cast<unsigned long long>(a.significand), static_cast<unsigned long long>(h),
                static_cast<unsigned long long>(s));
@@ -94,31 +94,31 @@ void CompareConversions(Pattern a) {
     // The significand read as a double (a signalling NaN among them) and as
     // an integer.
     auto d = std::bit_cast<double>(a.significand);
-    Same("from double", static_cast<long double>(d), console::SoftFromDouble(d), a, a);
-    if (console::IsNan(Soft(a))) {
+    Same("from double", static_cast<long double>(d), number::SoftFromDouble(d), a, a);
+    if (number::IsNan(Soft(a))) {
         double nan = std::bit_cast<double>((std::uint64_t{a.signAndExponent & 0x8000u} << 48) |
                                            (std::uint64_t{0x7FF} << 52) | (a.significand >> 11) | 1);
-        Same("from a double NaN", static_cast<long double>(nan), console::SoftFromDouble(nan), a, a);
+        Same("from a double NaN", static_cast<long double>(nan), number::SoftFromDouble(nan), a, a);
     }
-    Same("from integer", static_cast<long double>(a.significand), console::SoftFromInteger(a.significand), a, a);
+    Same("from integer", static_cast<long double>(a.significand), number::SoftFromInteger(a.significand), a, a);
 
     long double h = Hardware(a);
     SoftExtended s = Soft(a);
     if (std::isfinite(h) && h != 0) {
         ++operationsCompared;
-        FUZZ_CHECK(std::ilogb(h) == console::SoftBinaryExponent(s), "binary exponent of %04X:%016llX: %d, %d",
+        FUZZ_CHECK(std::ilogb(h) == number::SoftBinaryExponent(s), "binary exponent of %04X:%016llX: %d, %d",
                    a.signAndExponent, static_cast<unsigned long long>(a.significand), std::ilogb(h),
-                   console::SoftBinaryExponent(s));
+                   number::SoftBinaryExponent(s));
     }
     // The digit generation's rounding to an integer, for 0 <= x < 2^63.
     if (!std::signbit(h) && h < 0x1p63L) {
         const long double twoTo63 = 0x1p63L;
-        const SoftExtended softTwoTo63 = console::MakeSoftExtended(kIntegerBit, 0);
+        const SoftExtended softTwoTo63 = number::MakeSoftExtended(kIntegerBit, 0);
         long double roundedH = (h + twoTo63) - twoTo63;
         SoftExtended roundedS = (s + softTwoTo63) - softTwoTo63;
         Same("rounding to an integer", roundedH, roundedS, a, a);
         ++operationsCompared;
-        FUZZ_CHECK(static_cast<std::uint64_t>(roundedH) == console::SoftIntegerValue(roundedS),
+        FUZZ_CHECK(static_cast<std::uint64_t>(roundedH) == number::SoftIntegerValue(roundedS),
                    "integer value of %04X:%016llX", a.signAndExponent, static_cast<unsigned long long>(a.significand));
     }
 }
@@ -148,7 +148,7 @@ bool IsPseudoDenormal(Pattern p) {
 void ComparePair(Pattern a, Pattern b) {
     std::uint64_t before = operationsCompared;
     CompareAll(a, b);
-    if (console::IsNan(Soft(a)) || console::IsNan(Soft(b))) operationsOnNans += operationsCompared - before;
+    if (number::IsNan(Soft(a)) || number::IsNan(Soft(b))) operationsOnNans += operationsCompared - before;
     if (IsPseudoDenormal(a) || IsPseudoDenormal(b)) operationsOnPseudoDenormals += operationsCompared - before;
 }
 

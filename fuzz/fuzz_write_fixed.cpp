@@ -41,8 +41,9 @@
 
 namespace {
 
-using vektor::console::Extended;
+using vektor::number::Extended;
 namespace console = vektor::console;
+namespace number = vektor::number;
 
 // Wider widths only pad more; the blanks of these are checked byte by byte.
 constexpr std::int64_t kWidestWrite = 4096;
@@ -64,8 +65,7 @@ bool AllDigits(const std::string& s, std::size_t from, std::size_t to) {
 bool ReadBack(const std::string& text, Extended& value) {
     std::size_t from = text.find_first_not_of(' ');
     try {
-        return console::ParseReal(reinterpret_cast<const unsigned char*>(text.data()) + from, text.size() - from,
-                                  value);
+        return number::ParseReal(reinterpret_cast<const unsigned char*>(text.data()) + from, text.size() - from, value);
     } catch (const vektor::failure::EOverflow&) {
         return false;
     }
@@ -87,9 +87,9 @@ std::string Written(Extended x, std::int32_t width, std::int32_t decimals) {
 void Check(Extended x, std::int32_t width, std::int32_t decimals) {
     // A buffer of exactly the promised capacity on the heap, so that a text
     // one byte too long is an overflow that AddressSanitizer reports.
-    auto buffer = std::make_unique<char[]>(console::kFixedTextCapacity);
-    std::size_t length = console::FormatFixedOrExponent(x, width, decimals, buffer.get());
-    FUZZ_CHECK(length > 0 && length <= console::kFixedTextCapacity, "text of %zu bytes", length);
+    auto buffer = std::make_unique<char[]>(number::kFixedTextCapacity);
+    std::size_t length = number::FormatFixedOrExponent(x, width, decimals, buffer.get());
+    FUZZ_CHECK(length > 0 && length <= number::kFixedTextCapacity, "text of %zu bytes", length);
     const std::string text(buffer.get(), length);
     const char* shown = text.c_str();
 
@@ -134,7 +134,7 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
         return;
     }
 
-    std::int32_t shownDecimals = decimals < 0 ? 0 : decimals > console::kMaxDecimals ? console::kMaxDecimals : decimals;
+    std::int32_t shownDecimals = decimals < 0 ? 0 : decimals > number::kMaxDecimals ? number::kMaxDecimals : decimals;
     FUZZ_CHECK(decimals >= 0, "fixed form \"%s\" for decimals %d", shown, decimals);
     FUZZ_CHECK(magnitude < 0x1p120L, "fixed form \"%s\" for %La", shown, x);
     std::size_t integerStart = negative ? 1 : 0;

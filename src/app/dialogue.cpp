@@ -43,7 +43,7 @@ void ReadVector(TVector& vector, std::u16string_view name, std::int32_t count) {
         EndStatement();
         CheckIo();
 
-        vector[i - 1] = RoundToDouble(ReadReal());
+        vector[i - 1] = number::RoundToDouble(ReadReal());
         ReadLine();
         CheckIo();
     }
@@ -56,7 +56,7 @@ void WriteVector(const TVector& vector, std::u16string_view name, std::int32_t c
     CheckIo();
 
     for (std::int32_t i = 1; i <= count; ++i) {
-        WriteFixed(ExtendedFromDouble(vector[i - 1]), 8, 2);
+        WriteFixed(number::ExtendedFromDouble(vector[i - 1]), 8, 2);
         EndStatement();
         CheckIo();
     }

@@ -156,22 +156,22 @@ std::int32_t ReadInteger() {
     std::size_t length = TakeToken(token, kIntegerTokenLimit, bytes);
     if (length == 0) return 0;
     std::int32_t value = 0;
-    if (!ParseInteger(bytes, length, value)) {
+    if (!number::ParseInteger(bytes, length, value)) {
         IoError = platform::kIoInvalidNumericInput;
         return 0;
     }
     return value;
 }
 
-Extended ReadReal() {
+number::Extended ReadReal() {
     unsigned char token[kRealTokenLimit];
     const unsigned char* bytes = token;
     std::size_t length = TakeToken(token, kRealTokenLimit, bytes);
-    if (length == 0) return kExtendedZero;
+    if (length == 0) return number::kExtendedZero;
     // The token is consumed before it is converted: an overflow leaves the
     // read position behind it.
-    Extended value = kExtendedZero;
-    if (!ParseReal(bytes, length, value)) IoError = platform::kIoInvalidNumericInput;
+    number::Extended value = number::kExtendedZero;
+    if (!number::ParseReal(bytes, length, value)) IoError = platform::kIoInvalidNumericInput;
     return value;
 }
 

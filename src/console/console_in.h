@@ -44,7 +44,7 @@ int ReadByte();
 bool SkipSeparators();
 
 std::int32_t ReadInteger();
-Extended ReadReal();
+number::Extended ReadReal();
 // Drops the rest of the current line, through its LF.
 void ReadLine();
 

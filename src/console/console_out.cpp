@@ -181,18 +181,18 @@ void WriteChar(char16_t ch, std::int32_t width) {
 }
 
 void WriteInteger(std::int32_t value, std::int32_t width) {
-    char digits[kMaxDecimalLength];
-    char* p = PutDecimalBefore(digits + sizeof digits, value);
+    char digits[number::kMaxDecimalLength];
+    char* p = number::PutDecimalBefore(digits + sizeof digits, value);
     std::size_t length = static_cast<std::size_t>(digits + sizeof digits - p);
     WriteBlanks(width, static_cast<std::int64_t>(length));
     HandOver(p, length);
 }
 
-void WriteFixed(Extended value, std::int32_t width, std::int32_t decimals) {
+void WriteFixed(number::Extended value, std::int32_t width, std::int32_t decimals) {
     // Room in front of the text for the blanks of one piece.
-    char field[kBlankPiece + kFixedTextCapacity];
+    char field[kBlankPiece + number::kFixedTextCapacity];
     char* text = field + kBlankPiece;
-    std::size_t length = FormatFixedOrExponent(value, width, decimals, text);
+    std::size_t length = number::FormatFixedOrExponent(value, width, decimals, text);
     std::int64_t blanks = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(length);
     if (blanks <= 0) {
         HandOver(text, length);

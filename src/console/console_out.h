@@ -36,7 +36,7 @@ void WriteChar(char16_t ch, std::int32_t width = 0);
 // Blanks to the width, then the value in decimal.
 void WriteInteger(std::int32_t value, std::int32_t width = 0);
 // The value in fixed or exponent form, right-aligned in the width.
-void WriteFixed(Extended value, std::int32_t width, std::int32_t decimals);
+void WriteFixed(number::Extended value, std::int32_t width, std::int32_t decimals);
 // The line end, then what EndStatement does.
 void WriteLine();
 // On a character device, hands the buffered bytes to the system.

@@ -19,9 +19,9 @@ void AppendAscii(ErrorText& text, const char* ascii) {
 }
 
 void AppendDecimal(ErrorText& text, std::int64_t value) {
-    char digits[kMaxDecimalLength + 1];
-    digits[kMaxDecimalLength] = 0;
-    AppendAscii(text, PutDecimalBefore(digits + kMaxDecimalLength, value));
+    char digits[number::kMaxDecimalLength + 1];
+    digits[number::kMaxDecimalLength] = 0;
+    AppendAscii(text, number::PutDecimalBefore(digits + number::kMaxDecimalLength, value));
 }
 
 void SetErrorProc(ErrorProc proc) {
@@ -33,9 +33,15 @@ void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, con
     platform::ExitProcess(1);
 }
 
+}  // namespace vektor::console
+
+namespace vektor::number {
+
+// The number core's one raising seam: its overflow is raised here, as every
+// failure of the run is, through the console layer's raise procedure.
 VEKTOR_NOINLINE void RaiseOverflow() {
-    static constexpr ErrorText kNoMessage{};
-    RaiseError(ErrorKind::Overflow, 0, kNoMessage, VEKTOR_CALLER_ADDRESS());
+    static constexpr console::ErrorText kNoMessage{};
+    console::RaiseError(console::ErrorKind::Overflow, 0, kNoMessage, VEKTOR_CALLER_ADDRESS());
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

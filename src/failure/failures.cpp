@@ -58,7 +58,7 @@ std::unique_ptr<EExternal> FaultToFailure(const FaultRecord& fault) {
             failure = std::make_unique<EExternal>();
             SetMessage(*failure, "External exception ");
             char digits[9] = {};
-            console::PutDigitsBefore<16>(digits + 8, fault.code, 8);
+            number::PutDigitsBefore<16>(digits + 8, fault.code, 8);
             console::AppendAscii(failure->message, digits);
             break;
         }

@@ -26,7 +26,7 @@ struct ReportText {
     // The low 32 bits of value as 8 hexadecimal digits.
     void AddHex8(std::uintptr_t value) {
         char16_t digits[8];
-        console::PutDigitsBefore<16>(digits + 8, static_cast<std::uint32_t>(value), 8);
+        number::PutDigitsBefore<16>(digits + 8, static_cast<std::uint32_t>(value), 8);
         Add(digits, 8);
     }
 };

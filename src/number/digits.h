@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace vektor::console {
+namespace vektor::number {
 
 constexpr bool IsDecimal(unsigned char c) {
     return c >= '0' && c <= '9';
@@ -46,4 +46,4 @@ constexpr Char* PutDecimalBefore(Char* end, Signed value) {
     return start;
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -2,7 +2,7 @@
 
 #include "number/overflow.h"
 
-namespace vektor::console {
+namespace vektor::number {
 namespace {
 
 double ToDouble(Extended x) {
@@ -34,4 +34,4 @@ double RoundToDouble(Extended x) {
     return rounded;
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

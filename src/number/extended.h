@@ -22,7 +22,7 @@
 #include "number/soft_extended.h"
 #include "number/x87.h"
 
-namespace vektor::console {
+namespace vektor::number {
 
 #if defined(VEKTOR_EXTENDED_SOFTWARE)
 using Extended = SoftExtended;
@@ -107,4 +107,4 @@ Extended MultiplyChecked(Extended a, Extended b);
 // stays infinite.
 double RoundToDouble(Extended x);
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -8,7 +8,7 @@
 #include "number/format_fixed.h"
 #include "number/scale.h"
 
-namespace vektor::console {
+namespace vektor::number {
 namespace {
 
 // Magnitudes that scale to a decimal exponent above this take the exponent
@@ -228,4 +228,4 @@ std::size_t FormatFixedOrExponent(Extended value, std::int32_t width, std::int32
     return FormatFixedForm(negative, s, k, decimals, text);
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

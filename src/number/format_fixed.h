@@ -6,7 +6,7 @@
 
 #include "number/extended.h"
 
-namespace vektor::console {
+namespace vektor::number {
 
 // Decimals are taken at most this many in the fixed form.
 inline constexpr std::int32_t kMaxDecimals = 216;
@@ -21,4 +21,4 @@ inline constexpr std::size_t kFixedTextCapacity = 256;
 // no padding.
 std::size_t FormatFixedOrExponent(Extended value, std::int32_t width, std::int32_t decimals, char* text);
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -3,11 +3,11 @@
 // console layer, which raises every failure of the run, defines it.
 #pragma once
 
-namespace vektor::console {
+namespace vektor::number {
 
 // Raises the floating-point overflow failure at the caller's code address (a
 // function of its own, never inlined, so that the address tells the checked
 // steps apart).
 [[noreturn]] void RaiseOverflow();
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -3,7 +3,7 @@
 #include "number/digits.h"
 #include "number/parse_integer.h"
 
-namespace vektor::console {
+namespace vektor::number {
 namespace {
 
 // Digit values of the bytes; 0xFF for a byte that is no digit.
@@ -57,4 +57,4 @@ bool ParseInteger(const unsigned char* s, std::size_t n, std::int32_t& value) {
     return true;
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

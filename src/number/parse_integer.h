@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vektor::console {
+namespace vektor::number {
 
 // Decimal or hexadecimal ($, x, X, 0x, 0X) integer with an optional sign.
 // False when the token is malformed or out of the 32-bit range; value is
 // then unspecified.
 bool ParseInteger(const unsigned char* token, std::size_t length, std::int32_t& value);
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -5,7 +5,7 @@
 #include "number/scale.h"
 #include "platform/compiler.h"
 
-namespace vektor::console {
+namespace vektor::number {
 namespace {
 
 constexpr Extended kTen = kPowersOfTen[1];
@@ -129,4 +129,4 @@ bool ParseReal(const unsigned char* s, std::size_t n, Extended& value) {
     return true;
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -6,7 +6,7 @@
 
 #include "number/extended.h"
 
-namespace vektor::console {
+namespace vektor::number {
 
 // Real with optional sign, integer part, point and fraction, and exponent.
 // False when the token is malformed; value is then the unsigned, unscaled
@@ -14,4 +14,4 @@ namespace vektor::console {
 // overflows raises the overflow failure.
 bool ParseReal(const unsigned char* token, std::size_t length, Extended& value);
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -2,7 +2,7 @@
 // powers of ten as constants.
 #include "number/scale.h"
 
-namespace vektor::console {
+namespace vektor::number {
 namespace {
 
 // T(32 i) for i = 1 .. 15.
@@ -61,4 +61,4 @@ Extended ScaleByPowerOfTen(Extended v, std::int32_t n) {
     return v;
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

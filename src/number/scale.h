@@ -4,7 +4,7 @@
 
 #include "number/extended.h"
 
-namespace vektor::console {
+namespace vektor::number {
 
 // T(k) = 10^k rounded to the nearest extended value; exact up to 10^27.
 inline constexpr Extended kPowersOfTen[32] = {
@@ -56,4 +56,4 @@ inline constexpr std::int32_t kScaleLimit = 5120;
 // every n.
 Extended ScaleByPowerOfTen(Extended v, std::int32_t n);
 
-}  // namespace vektor::console
+}  // namespace vektor::number

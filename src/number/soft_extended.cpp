@@ -11,7 +11,7 @@
 #include "number/uint128.h"
 #include "platform/compiler.h"
 
-namespace vektor::console {
+namespace vektor::number {
 namespace {
 
 constexpr std::int32_t kMaxBiased = kSoftExponentMask;  // infinities and NaNs
@@ -391,4 +391,4 @@ std::uint64_t SoftIntegerValue(SoftExtended x) {
     return p.significand >> (63 - p.exponent);
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-namespace vektor::console {
+namespace vektor::number {
 
 struct SoftExtended {
     std::uint64_t significand;
@@ -91,4 +91,4 @@ std::int32_t SoftBinaryExponent(SoftExtended x);
 // processor's signed 64-bit integer store.
 std::uint64_t SoftIntegerValue(SoftExtended x);
 
-}  // namespace vektor::console
+}  // namespace vektor::number

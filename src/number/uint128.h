@@ -8,7 +8,7 @@
 
 #include "platform/compiler.h"
 
-namespace vektor::console {
+namespace vektor::number {
 
 struct UInt128 {
     std::uint64_t high;
@@ -87,4 +87,4 @@ constexpr UInt128 ShiftRightSticky(UInt128 x, std::uint32_t count) {
     return {x.high >> count, (x.low >> count) | (x.high << (64 - count)) | (lost != 0 ? 1u : 0u)};
 }
 
-}  // namespace vektor::console
+}  // namespace vektor::number

@@ -20,7 +20,7 @@ struct ExtendedBits {
     bool operator==(const ExtendedBits&) const = default;
 };
 
-inline ExtendedBits BitsOf(console::SoftExtended x) {
+inline ExtendedBits BitsOf(number::SoftExtended x) {
     return {x.signAndExponent, x.significand};
 }
 
@@ -51,11 +51,11 @@ inline long double X87FromBits(std::uint16_t signAndExponent, std::uint64_t sign
 
 // The extended value that a double widens to.
 inline ExtendedBits BitsOf(double d) {
-    return BitsOf(console::ExtendedFromDouble(d));
+    return BitsOf(number::ExtendedFromDouble(d));
 }
 
 // The Extended with this pattern.
-inline console::Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+inline number::Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
 #if defined(VEKTOR_EXTENDED_SOFTWARE)
     return {significand, signAndExponent};
 #else

@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vektor::testing {
 namespace {
 
 FakePlatform fake;
+
+// The recorded requests of stand-ins gone, whose storage the next requests
+// take over.
+std::vector<std::string> spare;
+
+std::string Recorded(const char* bytes, std::size_t count) {
+    if (spare.empty()) return std::string(bytes, count);
+    std::string request = std::move(spare.back());
+    spare.pop_back();
+    request.assign(bytes, count);
+    return request;
+}
 
 constexpr std::intptr_t kInput = 100, kOutput = 101, kError = 102;
 
@@ -32,7 +45,21 @@ FakePlatform& Fake() {
 }
 
 void ResetFake() {
-    fake = FakePlatform{};
+    for (std::string& request : fake.outputRequests) spare.push_back(std::move(request));
+    for (std::string& request : fake.errorRequests) spare.push_back(std::move(request));
+    for (FakePlatform::WriteRequest& request : fake.writeLog) spare.push_back(std::move(request.bytes));
+    FakePlatform fresh;
+    auto keep = [](auto& storage, auto& from) {
+        storage.swap(from);
+        storage.clear();
+    };
+    keep(fresh.input, fake.input);
+    keep(fresh.readErrors, fake.readErrors);
+    keep(fresh.writeErrors, fake.writeErrors);
+    keep(fresh.outputRequests, fake.outputRequests);
+    keep(fresh.errorRequests, fake.errorRequests);
+    keep(fresh.writeLog, fake.writeLog);
+    fake = std::move(fresh);
 }
 
 }  // namespace vektor::testing
@@ -70,7 +97,7 @@ std::int32_t ReadFile(Handle, void* buffer, std::uint32_t size, std::uint32_t& c
     ++fake.readRequests;
     if (!fake.readErrors.empty()) {
         std::int32_t error = fake.readErrors.front();
-        fake.readErrors.pop_front();
+        fake.readErrors.erase(fake.readErrors.begin());
         if (error != 0) {
             count = 0;
             return error;
@@ -84,19 +111,19 @@ std::int32_t ReadFile(Handle, void* buffer, std::uint32_t size, std::uint32_t& c
 }
 
 std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
-    std::string request(static_cast<const char*>(bytes), count);
+    const char* text = static_cast<const char*>(bytes);
     if (handle.value == testing::kError) {
-        fake.writeLog.push_back({StdStream::Error, request, true});
-        fake.errorRequests.push_back(request);
+        fake.writeLog.push_back({StdStream::Error, testing::Recorded(text, count), true});
+        fake.errorRequests.push_back(testing::Recorded(text, count));
         return 0;
     }
     std::int32_t error = 0;
     if (!fake.writeErrors.empty()) {
         error = fake.writeErrors.front();
-        fake.writeErrors.pop_front();
+        fake.writeErrors.erase(fake.writeErrors.begin());
     }
-    fake.writeLog.push_back({StdStream::Output, request, error == 0});
-    if (error == 0) fake.outputRequests.push_back(request);
+    fake.writeLog.push_back({StdStream::Output, testing::Recorded(text, count), error == 0});
+    if (error == 0) fake.outputRequests.push_back(testing::Recorded(text, count));
     return error;
 }
 

@@ -5,7 +5,6 @@
 
 #include <csetjmp>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +16,15 @@ namespace vektor::testing {
 struct FakePlatform {
     // Standard input.
     bool inputAvailable = true;
-    std::string input;                    // bytes still to deliver
-    std::size_t readChunk = 128;          // at most this many bytes per request
-    std::deque<std::int32_t> readErrors;  // a non-zero front fails the next request with that code
+    std::string input;                     // bytes still to deliver
+    std::size_t readChunk = 128;           // at most this many bytes per request
+    std::vector<std::int32_t> readErrors;  // a non-zero front fails the next request with that code
     int readRequests = 0;
 
     // Standard output.
     bool outputAvailable = true;
     platform::FileType outputType = platform::FileType::Other;
-    std::deque<std::int32_t> writeErrors;  // a non-zero front fails the next output request
+    std::vector<std::int32_t> writeErrors;  // a non-zero front fails the next output request
     std::vector<std::string> outputRequests;
 
     // Standard error.
@@ -69,7 +68,9 @@ struct FakePlatform {
 
 // The one stand-in every platform call goes to.
 FakePlatform& Fake();
-// A fresh stand-in.
+// A fresh stand-in.  It keeps the storage of the last one's strings and
+// vectors, so that a run after the first (a fuzz target's) allocates only
+// where it records more than any run before.
 void ResetFake();
 
 }  // namespace vektor::testing

@@ -13,8 +13,8 @@
 namespace vektor {
 namespace {
 
-using console::Extended;
 using console::IoError;
+using number::Extended;
 using testing::BitsOf;
 using testing::Bytes;
 

@@ -291,13 +291,13 @@ const WidthCase kWidthCases[] = {
     {"integer, width negative", [] { console::WriteInteger(7, -3); }, "7"},
     {"integer, most negative, width 12", [] { console::WriteInteger(std::numeric_limits<std::int32_t>::min(), 12); },
      " -2147483648"},
-    {"fixed, width of the listing", [] { console::WriteFixed(console::ExtendedFromDouble(1.5), 8, 2); }, "    1.50"},
-    {"fixed, width below length", [] { console::WriteFixed(console::ExtendedFromDouble(-1.5), 3, 2); }, "-1.50"},
-    {"fixed, width 0", [] { console::WriteFixed(console::ExtendedFromDouble(1e6), 0, 2); }, "1000000.00"},
+    {"fixed, width of the listing", [] { console::WriteFixed(number::ExtendedFromDouble(1.5), 8, 2); }, "    1.50"},
+    {"fixed, width below length", [] { console::WriteFixed(number::ExtendedFromDouble(-1.5), 3, 2); }, "-1.50"},
+    {"fixed, width 0", [] { console::WriteFixed(number::ExtendedFromDouble(1e6), 0, 2); }, "1000000.00"},
     {"fixed, exponent form longer than the width",
-     [] { console::WriteFixed(console::ExtendedFromDouble(0x1p120), 8, 2); }, " 1.3E+0036"},
-    {"fixed, infinity", [] { console::WriteFixed(console::kExtendedInfinity, 8, 2); }, "    +Inf"},
-    {"fixed, exponent form in a wide field", [] { console::WriteFixed(console::ExtendedFromDouble(1e40), 30, 2); },
+     [] { console::WriteFixed(number::ExtendedFromDouble(0x1p120), 8, 2); }, " 1.3E+0036"},
+    {"fixed, infinity", [] { console::WriteFixed(number::kExtendedInfinity, 8, 2); }, "    +Inf"},
+    {"fixed, exponent form in a wide field", [] { console::WriteFixed(number::ExtendedFromDouble(1e40), 30, 2); },
      "     1.00000000000000003E+0040"},
 };
 
@@ -340,7 +340,7 @@ TEST_F(ConsoleOutTest, PendingCodeAndRunsOfBlanks) {
         {"WriteText", [](std::int32_t width) { console::WriteText(u"7", width); }},
         {"WriteChar", [](std::int32_t width) { console::WriteChar(u'7', width); }},
         {"WriteInteger", [](std::int32_t width) { console::WriteInteger(7, width); }},
-        {"WriteFixed", [](std::int32_t width) { console::WriteFixed(console::ExtendedFromDouble(7.0), width, 0); }},
+        {"WriteFixed", [](std::int32_t width) { console::WriteFixed(number::ExtendedFromDouble(7.0), width, 0); }},
     };
     struct Case {
         std::int32_t width;

@@ -16,7 +16,7 @@ namespace {
 // the buffer together.  Both must give the same field.
 class WriteFixed : public testing::ConsoleTest {
 protected:
-    std::string Written(console::Extended value, std::int32_t width, std::int32_t decimals) {
+    std::string Written(number::Extended value, std::int32_t width, std::int32_t decimals) {
         SetUp();
         console::WriteFixed(value, width, decimals);
         console::FlushConsoleOut();
@@ -80,16 +80,16 @@ const FixedCase kListingCases[] = {
 TEST_F(WriteFixed, ListingFormWidth8Decimals2) {
     for (const FixedCase& c : kListingCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Written(console::ExtendedFromDouble(c.value), 8, 2), c.text);
+        EXPECT_EQ(Written(number::ExtendedFromDouble(c.value), 8, 2), c.text);
     }
 }
 
-console::Extended X(double d) {
-    return console::ExtendedFromDouble(d);
+number::Extended X(double d) {
+    return number::ExtendedFromDouble(d);
 }
 
 struct FormCase {
-    console::Extended value;
+    number::Extended value;
     std::int32_t width;
     std::int32_t decimals;
     const char* text;

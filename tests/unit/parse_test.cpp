@@ -12,15 +12,15 @@
 namespace vektor {
 namespace {
 
-using console::Extended;
+using number::Extended;
 using testing::BitsOf;
 
 bool ParseInteger(const std::string& token, std::int32_t& value) {
-    return console::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
+    return number::ParseInteger(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
 }
 
 bool ParseReal(const std::string& token, Extended& value) {
-    return console::ParseReal(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
+    return number::ParseReal(reinterpret_cast<const unsigned char*>(token.data()), token.size(), value);
 }
 
 struct IntegerCase {
@@ -103,7 +103,7 @@ const RealCase kRealCases[] = {
 TEST(ParseReal, TokensOfTheNumberSyntax) {
     for (const RealCase& c : kRealCases) {
         SCOPED_TRACE(c.token);
-        Extended value = console::ExtendedFromInteger(12345);
+        Extended value = number::ExtendedFromInteger(12345);
         switch (c.outcome) {
             case Outcome::Value:
                 ASSERT_TRUE(ParseReal(c.token, value));
@@ -139,7 +139,7 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
     };
     for (const Exact& c : cases) {
         SCOPED_TRACE(c.token);
-        Extended value = console::kExtendedZero;
+        Extended value = number::kExtendedZero;
         ASSERT_TRUE(ParseReal(c.token, value));
         EXPECT_EQ(BitsOf(value), (testing::ExtendedBits{c.signAndExponent, c.significand}));
     }
@@ -149,7 +149,7 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
 // product that passes the largest value, while 1e5120 is infinite without
 // arithmetic.
 TEST(ParseReal, RangeOfTheExtendedFormat) {
-    Extended value = console::kExtendedZero;
+    Extended value = number::kExtendedZero;
     ASSERT_TRUE(ParseReal("1e4932", value));
     EXPECT_EQ(BitsOf(value), (testing::ExtendedBits{0x7FFE, 0xD72CB2A95C7EF6CDull}));
     ASSERT_TRUE(ParseReal("1e-4950", value));

@@ -17,7 +17,7 @@
 namespace vektor {
 namespace {
 
-using console::SoftExtended;
+using number::SoftExtended;
 using testing::ExtendedBits;
 
 SoftExtended Soft(ExtendedBits b) {
@@ -161,11 +161,11 @@ TEST(SoftExtended, StoreToDouble) {
     constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
     for (const DoubleCase& c : kDoubleCases) {
         SCOPED_TRACE(::testing::Message() << c.x);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))), c.result);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(number::SoftToDouble(Soft(c.x))), c.result);
         // An encoding that the unit does not support gives the default NaN
         // whatever its sign.
         bool unsupported = (c.x.signAndExponent & 0x7FFF) != 0 && (c.x.significand & kSign) == 0;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(-Soft(c.x))),
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(number::SoftToDouble(-Soft(c.x))),
                   unsupported ? c.result : c.result ^ kSign);
 #if VEKTOR_HAVE_X87_EXTENDED
         volatile double stored = static_cast<double>(testing::X87FromBits(c.x.signAndExponent, c.x.significand));
@@ -196,8 +196,8 @@ TEST(SoftExtended, FromDoubleAndBack) {
     for (const auto& c : cases) {
         auto bits = std::bit_cast<std::uint64_t>(c.d);
         SCOPED_TRACE(::testing::Message() << std::hex << bits);
-        EXPECT_EQ(testing::BitsOf(console::SoftFromDouble(c.d)), c.x);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(console::SoftToDouble(Soft(c.x))),
+        EXPECT_EQ(testing::BitsOf(number::SoftFromDouble(c.d)), c.x);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(number::SoftToDouble(Soft(c.x))),
                   std::isnan(c.d) ? bits | kQuiet : bits);
 #if VEKTOR_HAVE_X87_EXTENDED
         volatile double loaded = c.d;
@@ -265,19 +265,19 @@ TEST(SoftExtended, ComparisonsAsTheUnitReads) {
 // From an integer exactly and back; the binary exponent of normals and
 // subnormals.
 TEST(SoftExtended, IntegersAndExponents) {
-    EXPECT_EQ(testing::BitsOf(console::SoftFromInteger(0)), (ExtendedBits{0, 0}));
-    EXPECT_EQ(testing::BitsOf(console::SoftFromInteger(1)), (ExtendedBits{0x3FFF, 1ull << 63}));
-    EXPECT_EQ(testing::BitsOf(console::SoftFromInteger(~0ull)), (ExtendedBits{0x403E, ~0ull}));
+    EXPECT_EQ(testing::BitsOf(number::SoftFromInteger(0)), (ExtendedBits{0, 0}));
+    EXPECT_EQ(testing::BitsOf(number::SoftFromInteger(1)), (ExtendedBits{0x3FFF, 1ull << 63}));
+    EXPECT_EQ(testing::BitsOf(number::SoftFromInteger(~0ull)), (ExtendedBits{0x403E, ~0ull}));
     for (std::uint64_t u : {0ull, 1ull, 10ull, 999999999999999999ull, (1ull << 63) - 1, 1ull << 62}) {
-        EXPECT_EQ(console::SoftIntegerValue(console::SoftFromInteger(u)), u);
+        EXPECT_EQ(number::SoftIntegerValue(number::SoftFromInteger(u)), u);
     }
-    EXPECT_EQ(console::SoftBinaryExponent(console::SoftFromInteger(1)), 0);
-    EXPECT_EQ(console::SoftBinaryExponent(console::SoftFromInteger(1000)), 9);
-    EXPECT_EQ(console::SoftBinaryExponent({1ull << 63, 0x3FFE}), -1);
-    EXPECT_EQ(console::SoftBinaryExponent({1, 0}), -16445);
-    EXPECT_EQ(console::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
-    EXPECT_EQ(console::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
-    EXPECT_EQ(console::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
+    EXPECT_EQ(number::SoftBinaryExponent(number::SoftFromInteger(1)), 0);
+    EXPECT_EQ(number::SoftBinaryExponent(number::SoftFromInteger(1000)), 9);
+    EXPECT_EQ(number::SoftBinaryExponent({1ull << 63, 0x3FFE}), -1);
+    EXPECT_EQ(number::SoftBinaryExponent({1, 0}), -16445);
+    EXPECT_EQ(number::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
+    EXPECT_EQ(number::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
+    EXPECT_EQ(number::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
 }
 
 // The sticky shift in each of its ranges, also where the compiler has no
@@ -285,9 +285,9 @@ TEST(SoftExtended, IntegersAndExponents) {
 // the lowest bit, and bits that are kept never do.
 TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
     const struct {
-        console::UInt128 x;
+        number::UInt128 x;
         std::uint32_t count;
-        console::UInt128 result;
+        number::UInt128 result;
     } cases[] = {
         {{1, 0}, 1, {0, 0x8000000000000000ull}},                        // nothing lost
         {{0, 3}, 1, {0, 1}},                                            // the lost bit of the low word
@@ -302,7 +302,7 @@ TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
         {{0, 1}, 200, {0, 1}},                                          // beyond both words
     };
     for (const auto& c : cases) {
-        console::UInt128 shifted = console::ShiftRightSticky(c.x, c.count);
+        number::UInt128 shifted = number::ShiftRightSticky(c.x, c.count);
         EXPECT_EQ(shifted.high, c.result.high) << c.count;
         EXPECT_EQ(shifted.low, c.result.low) << std::hex << c.x.high << ":" << c.x.low << " >> " << std::dec << c.count;
     }
@@ -314,24 +314,24 @@ TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
 TEST(UInt128, AgainstTheCompilersIntegers) {
     __extension__ using U128 = unsigned __int128;
     std::mt19937_64 random(20261214);
-    auto join = [](console::UInt128 x) { return (U128{x.high} << 64) | x.low; };
+    auto join = [](number::UInt128 x) { return (U128{x.high} << 64) | x.low; };
     for (int i = 0; i < 200000; ++i) {
         std::uint64_t a = random(), b = random();
         if (i % 4 == 1) a >>= random() % 64;
         if (i % 4 == 2) b |= ~0ull << (random() % 64);
-        ASSERT_EQ(join(console::Multiply64(a, b)), U128{a} * b) << a << " " << b;
-        ASSERT_EQ(join(console::Multiply64Portable(a, b)), U128{a} * b) << a << " " << b;
+        ASSERT_EQ(join(number::Multiply64(a, b)), U128{a} * b) << a << " " << b;
+        ASSERT_EQ(join(number::Multiply64Portable(a, b)), U128{a} * b) << a << " " << b;
 
         std::uint64_t d = b | (1ull << 63);
-        console::UInt128 n = {a % d, random()};
+        number::UInt128 n = {a % d, random()};
         if (i % 8 == 3) n.high = d - 1;
         if (i % 8 == 5) n.low = ~0ull;
-        console::QuotientAndRemainder q = console::Divide128By64(n, d);
+        number::QuotientAndRemainder q = number::Divide128By64(n, d);
         ASSERT_EQ(q.quotient, static_cast<std::uint64_t>(join(n) / d)) << n.high << ":" << n.low << " / " << d;
         ASSERT_EQ(q.remainder, static_cast<std::uint64_t>(join(n) % d));
 
         auto count = static_cast<std::uint32_t>(1 + random() % 130);
-        console::UInt128 shifted = console::ShiftRightSticky(n, count);
+        number::UInt128 shifted = number::ShiftRightSticky(n, count);
         U128 exact = count >= 128 ? 0 : join(n) >> count;
         bool lost = count >= 128 ? join(n) != 0 : (exact << count) != join(n);
         ASSERT_EQ(join(shifted) >> 1, exact >> 1) << count;

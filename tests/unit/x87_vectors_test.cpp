@@ -26,7 +26,7 @@ extern const std::size_t kX87Vectors_SIZE;
 namespace vektor {
 namespace {
 
-using console::Extended;
+using number::Extended;
 using testing::BitsOf;
 using testing::ExtendedBits;
 namespace x87vectors = testing::x87vectors;
@@ -38,7 +38,7 @@ Extended FromBits(ExtendedBits b) {
 // The store to double without the overflow check of RoundToDouble.
 std::uint64_t StoreToDouble(Extended x) {
 #if defined(VEKTOR_EXTENDED_SOFTWARE)
-    return std::bit_cast<std::uint64_t>(console::SoftToDouble(x));
+    return std::bit_cast<std::uint64_t>(number::SoftToDouble(x));
 #else
     volatile double stored = static_cast<double>(x);
     return std::bit_cast<std::uint64_t>(static_cast<double>(stored));
@@ -109,11 +109,11 @@ TEST(X87Vectors, EveryBuildGivesTheUnitsBits) {
         replay.Check(i, "store to double", Text(r.a), r.aDouble, StoreToDouble(a));
         replay.Check(i, "store to double", Text(r.b), r.bDouble, StoreToDouble(b));
         replay.Check(i, "widening of the double", Text(r.d), r.widened,
-                     BitsOf(console::ExtendedFromDouble(std::bit_cast<double>(r.d))));
-        replay.Check(i, "integer value", Text(r.n), r.integer, console::IntegerValue(FromBits(r.n)));
+                     BitsOf(number::ExtendedFromDouble(std::bit_cast<double>(r.d))));
+        replay.Check(i, "integer value", Text(r.n), r.integer, number::IntegerValue(FromBits(r.n)));
         if (r.exponent != x87vectors::kNoExponent) {
             replay.Check(i, "binary exponent", Text(r.a), r.exponent,
-                         static_cast<std::int16_t>(console::BinaryExponent(a)));
+                         static_cast<std::int16_t>(number::BinaryExponent(a)));
         }
     }
     EXPECT_EQ(replay.differing(), 0) << "of " << replay.vectors() << " vectors";
