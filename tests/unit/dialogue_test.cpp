@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -410,12 +411,19 @@ TEST(SortVector, SameExchangesAsFullPasses) {
 }
 
 // The exchange moves bit patterns: a NaN's payload and a zero's sign survive.
+// The test moves the patterns into and out of the elements as bytes: on i386
+// a double that passes through the x87 unit has its signalling NaN quieted.
 TEST(SortVector, SwapMovesBitPatterns) {
     const std::uint64_t nanBits = 0x7FF4000000000ABCull;  // a signalling NaN with a payload
-    double a = std::bit_cast<double>(nanBits), b = -0.0;
-    app::SwapReals(a, b);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(-0.0));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(b), nanBits);
+    const std::uint64_t negativeZeroBits = 0x8000000000000000ull;
+    double elements[2];
+    std::memcpy(&elements[0], &nanBits, sizeof nanBits);
+    std::memcpy(&elements[1], &negativeZeroBits, sizeof negativeZeroBits);
+    app::SwapReals(elements[0], elements[1]);
+    std::uint64_t after[2];
+    std::memcpy(after, elements, sizeof after);
+    EXPECT_EQ(after[0], negativeZeroBits);
+    EXPECT_EQ(after[1], nanBits);
 }
 
 }  // namespace
