@@ -1,7 +1,9 @@
 // The two-word unsigned integers of the software extended arithmetic: a
 // 64 × 64-bit product, a 128 / 64-bit quotient and shifts that keep track of
-// the bits they push out.  Written with 64-bit operations alone, so that
-// they are the same code on every machine.
+// the bits they push out.  The quotient and the shifts are written with
+// 64-bit operations alone, the same code on every machine; the product uses
+// the compiler's 128-bit integer where it has one, and four 32 × 32-bit
+// products elsewhere (both give the same bits, and both are tested).
 #pragma once
 
 #include <cstdint>
