@@ -262,20 +262,20 @@ std::size_t WithoutDeletedMark(char* path, std::size_t length) {
 void LocateCode(const void* address, CodeLocation& where) {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    const char* name = "vektor";
-    std::size_t length = 6;
+    const char* full = "vektor";
+    std::size_t fullLength = 6;
     if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {
-        n = static_cast<ssize_t>(WithoutDeletedMark(path, static_cast<std::size_t>(n)));
-        const char* slash = static_cast<const char*>(memrchr(path, '/', static_cast<std::size_t>(n)));
-        name = slash ? slash + 1 : path;
-        length = static_cast<std::size_t>(path + n - name);
+        full = path;
+        fullLength = WithoutDeletedMark(path, static_cast<std::size_t>(n));
     } else if (auto started = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); started != nullptr) {
         // No /proc, or an emulator that cannot name a removed file: the path
         // the program was started by.
-        const char* slash = std::strrchr(started, '/');
-        name = slash ? slash + 1 : started;
-        length = std::strlen(name);
+        full = started;
+        fullLength = std::strlen(started);
     }
+    const char* slash = static_cast<const char*>(memrchr(full, '/', fullLength));
+    const char* name = slash ? slash + 1 : full;
+    std::size_t length = static_cast<std::size_t>(full + fullLength - name);
     where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
     where.name[where.nameLength] = 0;
     auto a = reinterpret_cast<std::uintptr_t>(address);
