@@ -4,8 +4,10 @@
 #
 #   -fstack-protector-strong     a canary in every function with a local array
 #                                or an address taken of a local
-#   -D_FORTIFY_SOURCE=2          the C library's checked calls where a size is
-#                                known (optimised builds only: the checks need it)
+#   -D_FORTIFY_SOURCE=3          the C library's checked calls where a size is
+#                                known, also at run time (optimised builds only:
+#                                the checks need it; at level 2 no call of the
+#                                program is checked)
 #   -fcf-protection              branch-target markers (x86 and x86-64 only)
 #   -Wl,-z,relro,-z,now          relocations done at start, then read-only
 #   -static-pie                  a static executable the kernel places at a
