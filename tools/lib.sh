@@ -133,14 +133,14 @@ mapfile -t needs_release < <(release_native_needs | awk '!seen[$2]++ { print $2 
 # The compilers of the machines that run under qemu, and qemu; GoogleTest's
 # sources, which each cross build compiles for its machine.
 needs_cross() {
-    echo qemu-user-static libgtest-dev
+    printf '%s\n' qemu-user-static libgtest-dev
     machine_field package system=linux 'runner=qemu-*'
 }
 # The Windows compilers, and Wine (the i386 parts need dpkg's i386
 # architecture, which .ci/windows-deps.sh adds).
 needs_windows() {
     machine_field package system=windows
-    echo wine wine64 wine32:i386 wine32-preloader:i386
+    printf '%s\n' wine wine64 wine32:i386 wine32-preloader:i386
 }
 
 # release_cross_needs: "COMMAND PACKAGE WHAT-FOR" for each tool that the full
@@ -166,7 +166,7 @@ release_cross_needs() {
 # PATH, they make a machine that has only what README's test line installs.
 optional_tools() {
     local triple
-    echo zip 'wine*' 'qemu-*'
+    printf '%s\n' zip 'wine*' 'qemu-*'
     for triple in $(machine_field triple 'toolchain=cmake/*'); do
         echo "$triple-*"
     done

@@ -6,6 +6,8 @@
 # Everything Wine prints here goes to a log file and never to CTest's pipe:
 # the server and the processes it keeps (services.exe and the like) inherit
 # the descriptors of whoever started them, and CTest would wait for them.
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
