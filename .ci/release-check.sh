@@ -274,7 +274,10 @@ windows_zip() {
         local before=${#problems[@]}
         (
             export VEKTOR_WIN_DIR=$work/wine$bits VEKTOR_WINE=$wine VEKTOR_WINESERVER=$wineserver VEKTOR_SKIP_REASON=
-            export WINEPREFIX=$work/wine$bits/wineprefix WINEARCH=$arch WINEDEBUG=-all
+            # A 64-bit prefix, made by the 64-bit loader, runs either build
+            # (as the Windows tests' own).
+            export VEKTOR_WINEBOOT=$(command -v wine64 || echo /usr/lib/wine/wine64)
+            export WINEPREFIX=$work/wine$bits/wineprefix WINEARCH=win64 WINEDEBUG=-all
             export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
             unset DISPLAY WAYLAND_DISPLAY
             mkdir -p "$VEKTOR_WIN_DIR"

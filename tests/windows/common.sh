@@ -4,6 +4,7 @@
 #   VEKTOR_WIN_DIR      the build's folder: its cross build, its Wine prefix
 #                       and each of its cases' files live under it
 #   VEKTOR_WINE         the wine launcher (wine64 for the 64-bit build)
+#   VEKTOR_WINEBOOT     the 64-bit loader, which makes the (64-bit) prefix
 #   VEKTOR_WINESERVER   the wineserver launcher
 #   VEKTOR_SKIP_REASON  why the tests cannot run here, empty when they can
 #   WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES
