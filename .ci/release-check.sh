@@ -14,7 +14,9 @@
 #        commit's date;
 #      - each Windows zip (win64, win32): unpacks into one folder with
 #        vektor.exe and the three text files (README.txt, LICENSE.txt,
-#        vektor.txt: plain ASCII, CR LF); vektor.exe is an image of its
+#        vektor.txt: plain ASCII, CR LF; the manual vektor.txt and
+#        README.txt in Windows terms, no Linux-only command or path:
+#        tests/package/windows_texts.sh); vektor.exe is an image of its
 #        width that Windows places at a random address and keeps from
 #        running its data (DYNAMIC_BASE, NX_COMPAT, and on 64-bit
 #        HIGH_ENTROPY_VA, read with objdump -p); it runs the size-3
@@ -235,19 +237,15 @@ windows_zip() {
     listing=$(cd "$unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
     [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
         problem "the win$bits zip holds: $listing"
-    for text in LICENSE.txt README.txt vektor.txt; do
-        # Every line end a CR LF: no LF without its CR.
-        if [[ -f $unzipped/$top/$text ]] && grep -q $'[^\r]$\|^$' "$unzipped/$top/$text"; then
-            problem "$text in the win$bits zip has a line end without CR"
-        fi
-        # Plain ASCII text, for any Windows editor and code page.
-        if [[ -f $unzipped/$top/$text ]] && LC_ALL=C grep -q '[^[:print:][:space:]]' "$unzipped/$top/$text"; then
-            problem "$text in the win$bits zip is not plain ASCII text"
-        fi
-    done
+    # Plain ASCII text with CR LF line ends, for any Windows editor and code
+    # page, and the manual and README.txt in Windows terms: no Linux-only
+    # command or path (echo $?, printf, /usr/share, ...), the exit status
+    # shown with %ERRORLEVEL% and $LASTEXITCODE.
+    bash tests/package/windows_texts.sh "$unzipped/$top" ||
+        problem "the text files of the win$bits zip (above)"
     grep -q "vektor $version" "$unzipped/$top/vektor.txt" 2>/dev/null ||
         problem "the win$bits zip's vektor.txt does not name vektor $version"
-    [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing(text files with CR LF)"
+    [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing"
 
     local exe=$unzipped/$top/vektor.exe triple runner objdump
     read -r _ _ _ triple _ runner _ < <(machine_rows debian="win$bits")

@@ -50,7 +50,8 @@ problem() {
 }
 problems_end() {
     if ((${#problems[@]} > 0)); then
-        printf '%s: failed: %s\n' "$script_name" "${problems[@]}" >&2
+        echo "$script_name: ${#problems[@]} problem(s):" >&2
+        printf '  %s\n' "${problems[@]}" >&2
         exit 1
     fi
 }

@@ -5,6 +5,7 @@
 #   package_test.sh deb     BUILD_DIR WORK_DIR CPACK
 #   package_test.sh lintian BUILD_DIR WORK_DIR
 #   package_test.sh manpage MANPAGE
+#   package_test.sh windows-texts SOURCE_DIR WORK_DIR CMAKE
 #   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX
 #   package_test.sh release-command SOURCE_DIR WORK_DIR
 #   package_test.sh release-native  SOURCE_DIR WORK_DIR
@@ -191,15 +192,44 @@ manpage)
     page=$2
     [ -f "$page" ] || fail "$page is missing"
     command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
-    out=$(groff -man -ww -z "$page" 2>&1)
-    [ -z "$out" ] || { printf '%s\n' "$out"; fail "groff -man -ww -z warns about $page"; }
-    note "groff -man -ww -z: no warnings"
+    # The page as it stands, and its Windows text (the register windows set),
+    # which the Windows zips carry as vektor.txt.
+    for register in "" -rwindows=1; do
+        out=$(groff -man -ww -z $register "$page" 2>&1)
+        [ -z "$out" ] || { printf '%s\n' "$out"; fail "groff -man -ww -z $register warns about $page"; }
+        note "groff -man -ww -z $register: no warnings"
+    done
+    # The Linux page speaks of the Linux shell, not of the Windows ones.
+    text=$(groff -man -Tascii -P-cbou "$page" 2>&1)
+    for term in 'echo $?' 'in module vektor at' 'Ctrl-D'; do
+        case $text in *"$term"*) ;; *) fail "the Linux page lacks '$term'" ;; esac
+    done
+    for term in '%ERRORLEVEL%' '$LASTEXITCODE' 'C:\'; do
+        case $text in *"$term"*) fail "the Linux page holds the Windows term '$term'" ;; esac
+    done
+    note "the Linux page in Linux terms"
     # The check that lintian makes of an installed page, where man-db is.
     if command -v man >/dev/null; then
         out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
         [ -z "$out" ] || { printf '%s\n' "$out"; fail "man --warnings complains about $page"; }
         note "man --warnings: no warnings"
     fi
+    ;;
+
+windows-texts)
+    # README.txt, LICENSE.txt and vektor.txt as the Windows build makes them
+    # for its zip (cmake/package-win32.cmake), checked as the release check
+    # checks the zips' own: plain ASCII, CR LF, the manual in Windows terms.
+    source=$2 work=$3 cmake=$4
+    command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
+    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    for pair in doc/windows-readme.txt:README.txt LICENSE:LICENSE.txt doc/vektor.1:vektor.txt; do
+        in=$source/${pair%%:*} name=${pair#*:} render=()
+        [ "$name" = vektor.txt ] && render=("-DGROFF=$(command -v groff)")
+        "$cmake" "-DIN=$in" "-DOUT=$work/$name" "${render[@]}" -P "$source/cmake/text-crlf.cmake" ||
+            fail "cmake/text-crlf.cmake could not write $name"
+    done
+    bash "$source/tests/package/windows_texts.sh" "$work" || fail "the Windows zip's texts (above)"
     ;;
 
 without-tests)
@@ -344,7 +374,7 @@ format-check)
     ;;
 
 *)
-    echo "usage: $0 install|deb|lintian|manpage|without-tests|release-command|release-native|format-check ..." >&2
+    echo "usage: $0 install|deb|lintian|manpage|windows-texts|without-tests|release-command|release-native|format-check ..." >&2
     exit 2
     ;;
 esac
