@@ -7,6 +7,7 @@
 
 #include "number/format_fixed.h"
 #include "number/scale.h"
+#include "platform/compiler.h"
 
 namespace vektor::number {
 namespace {
@@ -105,12 +106,13 @@ constexpr auto kDigitPairs = [] {
 }();
 
 // The count lowest decimal digits of value, with leading zeros, ending just
-// before end, two at a time from a table of pairs; returns value without
-// them.
+// before end, two at a time from a table of pairs (a fixed-size copy, not a
+// memcpy: the text's room at end is known only at run time, so a fortified
+// memcpy there would be a checked call); returns value without them.
 std::uint32_t PutDigitPairsBefore(char* end, std::uint32_t value, std::int32_t count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
-        std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
+        CopyFixed<2>(end, kDigitPairs.text + 2 * (value % 100));
         value /= 100;
     }
     if (count == 1) {
