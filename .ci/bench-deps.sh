@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks under bench/ need and a fresh Debian machine
-# may lack (the tests do not need any of it; CI does not run benchmarks):
+# may lack (the tests do not need any of it; CI runs only the instruction
+# count, .ci/bench-guard.sh, which installs what it needs itself):
 #   libbenchmark-dev  Google Benchmark, for bench/console_bench.cpp
 #   valgrind          callgrind: user-space instruction counts
 #   hyperfine         wall time over repeated runs
