@@ -1,6 +1,7 @@
 // What the program asks of the compiler and learns of the machine beyond
 // standard C++, in one place: the spellings below, which GCC and Clang both
-// understand, and the tests of the compiler's predefined macros.  The x87
+// understand, the tests of the compiler's predefined macros, and the short
+// copy that the compiler makes as moves in a fortified build too.  The x87
 // unit's instructions stand in number/x87.h, which builds on these; whether
 // long double is the x87 format the build finds (cmake/extended.cmake).
 #pragma once
