@@ -14,8 +14,12 @@
 #
 # A count is not a time: the same binary on the same kind of processor gives
 # nearly the same figure every run.  It grows with the environment, which a
-# static program's start-up walks (in vektor and in its floor alike): the
-# figures are those of the environment the guard inherits.
+# static program's start-up walks (in vektor and in its floor alike, about
+# 550 instructions a variable), so the guard does not measure in the
+# environment it inherits: it runs the three programs with PATH alone
+# (MINIMAL_ENV=1), the strictest case, where both lose the same start-up
+# cost and the ratio to the floor is highest.  Its verdict is then the same
+# whatever environment CI has; a larger one only lowers that ratio.
 #
 # Installs what a fresh Debian machine lacks for this (needs root, as CI is).
 set -euo pipefail
@@ -34,9 +38,9 @@ cmake --build build-release-plain -j "$(nproc)" --target vektor
 
 missed=()
 for input in three ten; do
-    say "instructions, input $input"
-    if ! bench/whole_process.sh --instructions-only --input="$input" --plain=build-release-plain/vektor \
-        build-release/vektor; then
+    say "instructions, input $input, PATH only"
+    if ! MINIMAL_ENV=1 bench/whole_process.sh --instructions-only --input="$input" \
+        --plain=build-release-plain/vektor build-release/vektor; then
         missed+=("$input")
     fi
 done
