@@ -108,6 +108,9 @@ needs_reliability=(cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm)
 # Google Benchmark, callgrind, wall time, peak memory, system calls, the
 # static floor program, and nm and file for what the binary carries.
 needs_bench=(libbenchmark-dev valgrind hyperfine time strace gcc libc6-dev binutils file)
+# The instruction guard (.ci/bench-guard.sh): the builds, callgrind, the
+# floor program.
+needs_guard=(cmake g++ make valgrind gcc libc6-dev binutils file)
 # release_native_needs: "COMMAND PACKAGE WHAT-FOR" for each tool that
 # tools/release needs on this machine alone (--native-only); needs_release,
 # their packages.
