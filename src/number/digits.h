@@ -39,6 +39,7 @@ constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDig
 template <typename Char, std::signed_integral Signed>
 constexpr Char* PutDecimalBefore(Char* end, Signed value) {
     using Unsigned = std::make_unsigned_t<Signed>;
+    // cppcheck-suppress redundantAssignment ; one initialisation, not two assignments
     Unsigned magnitude =
         value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value)) : static_cast<Unsigned>(value);
     Char* start = PutDigitsBefore<10>(end, magnitude);

@@ -95,9 +95,10 @@ struct DigitString {
 // "00" to "99".
 constexpr auto kDigitPairs = [] {
     struct Pairs {
+        // cppcheck-suppress unusedStructMember ; read through kDigitPairs.text
         char text[200];
     } pairs{};
-    for (int i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
         pairs.text[2 * i] = static_cast<char>('0' + i / 10);
         pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
@@ -110,7 +111,7 @@ constexpr auto kDigitPairs = [] {
 std::uint32_t PutDigitPairsBefore(char* end, std::uint32_t value, std::int32_t count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
-        std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
+        std::memcpy(end, kDigitPairs.text + std::size_t{2} * (value % 100), 2);
         value /= 100;
     }
     if (count == 1) {
@@ -140,7 +141,7 @@ char* PutZeros(char* p, std::int32_t count) {
 
 std::size_t Copy(const char* literal, char* text) {
     std::size_t length = std::strlen(literal);
-    std::memcpy(text, literal, length);
+    std::memcpy(text, literal, length);  // NOLINT(bugprone-not-null-terminated-result): a text ends at its length
     return length;
 }
 
@@ -193,6 +194,9 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
         k += 1;
     }
     // The significant digits are positions first to first + n - 1.
+    // The index is 0, or 1 where rounding carried into the lead digit; the
+    // analyser does not follow last through RoundAt.
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
     std::uint64_t significant = digits.value / kIntegerPowersOfTen[digits.last - (first + n - 1)];
     std::uint64_t rest = kIntegerPowersOfTen[n - 1];
     char* p = text;
