@@ -151,11 +151,12 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
 
     std::int32_t shownDecimals = decimals < 0 ? 0 : decimals > number::kMaxDecimals ? number::kMaxDecimals : decimals;
     FUZZ_CHECK(decimals >= 0, "fixed form \"%s\" for decimals %d", shown, decimals);
-    FUZZ_CHECK(number::Abs(x) < number::MakeExtended(1, 120), "fixed form \"%s\" for a value of 2^120 or more", shown);
+    FUZZ_CHECK(number::Abs(x) < number::MakeExtended(std::uint64_t{1} << 63, 120 - 63),
+               "fixed form \"%s\" for a value of 2^120 or more", shown);
     std::size_t integerStart = negative ? 1 : 0;
     std::size_t point = shownDecimals > 0 ? length - static_cast<std::size_t>(shownDecimals) - 1 : length;
     FUZZ_CHECK(length > integerStart + static_cast<std::size_t>(shownDecimals), "\"%s\" is too short", shown);
-    FUZZ_CHECK((text[0] == '-') == negative, "sign of \"%s\" differs from that of %La", shown, x);
+    FUZZ_CHECK((text[0] == '-') == negative, "sign of \"%s\" differs from that of %s", shown, Shown(x).text);
     FUZZ_CHECK(AllDigits(text, integerStart, point) && point > integerStart && point - integerStart <= 37 &&
                    (point - integerStart == 1 || text[integerStart] != '0'),
                "\"%s\" has no proper integer part", shown);
