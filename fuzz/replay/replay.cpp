@@ -31,14 +31,10 @@
 
 #include <unistd.h>
 
-namespace {
+#if defined(VEKTOR_REPLAY_SKIP)
 
 // The status that ctest counts as a skipped test (SKIP_RETURN_CODE).
 constexpr int kSkipped = 77;
-
-}  // namespace
-
-#if defined(VEKTOR_REPLAY_SKIP)
 
 int main() {
     std::printf("skipped: %s\n", VEKTOR_REPLAY_SKIP);
