@@ -9,7 +9,8 @@
 #      libFuzzer targets (preset fuzz);
 #   3. each fuzz target on its regression reproducers (fuzz/regressions/),
 #      then fuzzed for FUZZ_SECONDS (default 60) from a copy of its seed
-#      corpus (fuzz/corpus/), so that the checked-in corpus stays as it is.
+#      corpus (fuzz/corpus/) and its minimised corpus (fuzz/minimised/), so
+#      that the checked-in corpora stay as they are.
 #
 # Any sanitizer report, failed test or fuzzer finding fails the script, after
 # all steps have run; findings are kept under $RELIABILITY_WORK/findings.
@@ -103,6 +104,7 @@ if ((fuzz_ready)); then
         say "$target: fuzzing for ${fuzz_seconds}s"
         corpus=$work/corpus/$target
         rm -rf "$corpus" && mkdir -p "$corpus" && cp "$dir"* "$corpus"/
+        if [[ -d $root/fuzz/minimised/$target ]]; then cp "$root/fuzz/minimised/$target"/* "$corpus"/; fi
         log=$findings/$target.log
         # Inputs longer than a target reads only slow it down.
         limit=()

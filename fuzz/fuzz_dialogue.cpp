@@ -106,7 +106,8 @@ const std::string& Values(std::int32_t count) {
     line.clear();
     char text[vektor::number::kFixedTextCapacity];
     for (std::int32_t i = 0; i < count; ++i) {
-        std::size_t length = vektor::number::FormatFixedOrExponent(app::Vector[i], 8, 2, text);
+        std::size_t length =
+            vektor::number::FormatFixedOrExponent(vektor::number::ExtendedFromDouble(app::Vector[i]), 8, 2, text);
         if (length < 8) line.append(8 - length, ' ');
         line.append(text, length);
     }

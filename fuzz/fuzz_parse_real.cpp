@@ -11,6 +11,10 @@
 //   2^64, power of ten from -27 to 27), otherwise within the few roundings
 //   of the conversion; infinity from a power of ten of 5120 on, zero from
 //   -5120 down, and the overflow failure only beyond the extended range.
+//
+// The checks of the value itself (its distance from the C library's strtold,
+// the residue's size) compute in the x87 unit's long double; the replay of
+// the corpus on a machine without one (fuzz/replay/) runs the others.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +29,7 @@
 namespace {
 
 using vektor::number::Extended;
+namespace number = vektor::number;
 
 constexpr std::int64_t kScaleLimit = 5120;
 
@@ -124,38 +129,40 @@ Mantissa ValueOf(const std::string& digits) {
     for (; taken < m.significant && taken < 19; ++taken)
         lead = lead * 10 + static_cast<unsigned>(digits[first + taken] - '0');
     m.log10 = std::log10(static_cast<long double>(lead)) + static_cast<long double>(m.significant - taken);
-    unsigned __int128 wide = 0;
     m.exact = true;
     for (std::size_t i = 0; i < m.significant && m.exact; ++i) {
-        wide = wide * 10 + static_cast<unsigned>(digits[first + i] - '0');
-        m.exact = wide <= UINT64_MAX;
+        auto digit = static_cast<unsigned>(digits[first + i] - '0');
+        m.exact = m.value <= (UINT64_MAX - digit) / 10;
+        if (m.exact) m.value = m.value * 10 + digit;
     }
-    if (m.exact) m.value = static_cast<std::uint64_t>(wide);
     return m;
 }
 
+#if VEKTOR_HAVE_X87_EXTENDED
 // The correctly rounded value of the token, by the C library.
 long double Correctly(const unsigned char* s, std::size_t n) {
     std::string text(reinterpret_cast<const char*>(s), n);
     return std::strtold(text.c_str(), nullptr);
 }
+#endif
 
 }  // namespace
 
 FUZZ_START_UP_FAILURES()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Extended v = -1;
+    Extended v = -number::ExtendedFromInteger(1);
     bool valid = false;
     bool overflow = false;
     try {
-        valid = vektor::number::ParseReal(data, size, v);
+        valid = number::ParseReal(data, size, v);
     } catch (const vektor::failure::EOverflow&) {
         overflow = true;
     }
     const Syntax syntax = Read(data, size);
     const Mantissa mantissa = ValueOf(syntax.digits);
     const long double magnitude = mantissa.log10 + static_cast<long double>(syntax.power);  // log10 of the value
+    const bool finite = !number::IsNan(v) && !number::IsInf(v);
 
     FUZZ_CHECK(syntax.valid == (valid || overflow), "ParseReal says %s, the syntax says %s",
                overflow ? "overflow"
@@ -171,45 +178,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (!valid) {
-        FUZZ_CHECK(std::isfinite(v) && !std::signbit(v) && v >= 0, "residue %La is not finite and non-negative", v);
-        if (size <= 64) FUZZ_CHECK(v < 1e64L, "residue %La reaches 10^64", v);
+        FUZZ_CHECK(finite && !number::SignBit(v), "residue %s is not finite and non-negative", Shown(v).text);
         if (mantissa.exact) {
-            FUZZ_CHECK(v == static_cast<Extended>(mantissa.value),
-                       "residue %La, the digits before the offending byte spell %llu", v,
+            FUZZ_CHECK(v == number::ExtendedFromInteger(mantissa.value),
+                       "residue %s, the digits before the offending byte spell %llu", Shown(v).text,
                        static_cast<unsigned long long>(mantissa.value));
-        } else {
-            FUZZ_CHECK(std::fabs(std::log10(v) - mantissa.log10) < 1e-15L,
-                       "residue %La, the digits spell about 10^%.6Lf", v, mantissa.log10);
         }
+#if VEKTOR_HAVE_X87_EXTENDED
+        const long double residue = OnX87(v);
+        if (size <= 64) FUZZ_CHECK(residue < 1e64L, "residue %La reaches 10^64", residue);
+        if (!mantissa.exact) {
+            FUZZ_CHECK(std::fabs(std::log10(residue) - mantissa.log10) < 1e-15L,
+                       "residue %La, the digits spell about 10^%.6Lf", residue, mantissa.log10);
+        }
+#endif
         return 0;
     }
 
-    FUZZ_CHECK(!std::isnan(v), "a valid token gives a NaN");
-    FUZZ_CHECK(std::signbit(v) == syntax.negative, "sign of %La differs from the token's", v);
+    FUZZ_CHECK(!number::IsNan(v), "a valid token gives a NaN");
+    FUZZ_CHECK(number::SignBit(v) == syntax.negative, "sign of %s differs from the token's", Shown(v).text);
     if (mantissa.zero) {
-        if (syntax.power < kScaleLimit) FUZZ_CHECK(v == 0, "a zero mantissa gives %La", v);
+        if (syntax.power < kScaleLimit)
+            FUZZ_CHECK(number::Abs(v) == number::kExtendedZero, "a zero mantissa gives %s", Shown(v).text);
         return 0;
     }
     if (syntax.power >= kScaleLimit) {
-        FUZZ_CHECK(std::isinf(v), "power %lld gives %La, not infinity", static_cast<long long>(syntax.power), v);
+        FUZZ_CHECK(number::IsInf(v), "power %lld gives %s, not infinity", static_cast<long long>(syntax.power),
+                   Shown(v).text);
         return 0;
     }
     if (syntax.power <= -kScaleLimit) {
-        FUZZ_CHECK(v == 0, "power %lld gives %La, not zero", static_cast<long long>(syntax.power), v);
+        FUZZ_CHECK(number::Abs(v) == number::kExtendedZero, "power %lld gives %s, not zero",
+                   static_cast<long long>(syntax.power), Shown(v).text);
         return 0;
     }
-    FUZZ_CHECK(std::isfinite(v), "a value of about 10^%.3Lf gives %La without the overflow failure", magnitude, v);
-    FUZZ_CHECK(magnitude < 4932.2L, "a value of about 10^%.3Lf gives %La without the overflow failure", magnitude, v);
+    FUZZ_CHECK(finite, "a value of about 10^%.3Lf gives %s without the overflow failure", magnitude, Shown(v).text);
+    FUZZ_CHECK(magnitude < 4932.2L, "a value of about 10^%.3Lf gives %s without the overflow failure", magnitude,
+               Shown(v).text);
 
+#if VEKTOR_HAVE_X87_EXTENDED
     if (magnitude < -4930 || magnitude > 4930) return 0;  // subnormal results and the edge of the range
+    const long double value = OnX87(v);
     long double expected = Correctly(data, size);
     if (mantissa.exact && syntax.power >= -27 && syntax.power <= 27) {
-        FUZZ_CHECK(v == expected, "%La, the correctly rounded value is %La", v, expected);
+        FUZZ_CHECK(value == expected, "%La, the correctly rounded value is %La", value, expected);
     } else {
         // At most three rounded powers of ten, three roundings of the
         // products, and one rounding per digit beyond the 19th.
         long double tolerance = (8.0L + static_cast<long double>(mantissa.significant)) * 0x1p-64L;
-        FUZZ_CHECK(std::fabs(v - expected) <= tolerance * std::fabs(expected), "%La is too far from %La", v, expected);
+        FUZZ_CHECK(std::fabs(value - expected) <= tolerance * std::fabs(expected), "%La is too far from %La", value,
+                   expected);
     }
+#endif
     return 0;
 }

@@ -23,6 +23,10 @@
 //   of a magnitude below 10 holds 17 decimals, rounded once before the
 //   decimals written are: the double nearest to 0.015 lies 5.6 x 10^-19
 //   below the tie and is written "0.02", 0.005 + 5.6 x 10^-19 away.)
+//
+// The checks of magnitude and of the value read back compute in the x87
+// unit's long double; the replay of the corpus on a machine without one
+// (fuzz/replay/) runs the others.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -101,46 +105,58 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
                    shown);
     }
 
-    if (std::isnan(x)) {
+    if (number::IsNan(x)) {
         FUZZ_CHECK(text == "Nan", "a NaN gives \"%s\"", shown);
         return;
     }
-    bool negative = std::signbit(x);
-    if (std::isinf(x)) {
+    bool negative = number::SignBit(x);
+    if (number::IsInf(x)) {
         FUZZ_CHECK(text == (negative ? "-Inf" : "+Inf"), "an infinity gives \"%s\"", shown);
         return;
     }
-    Extended magnitude = std::fabs(x);
+    const bool zero = number::Abs(x) == number::kExtendedZero;
+#if VEKTOR_HAVE_X87_EXTENDED
+    // The value in the x87 unit's long double, for the checks of magnitude
+    // and of the value read back.
+    const long double value = OnX87(x);
+    const long double magnitude = std::fabs(value);
+#endif
 
     if (text.find('E') != std::string::npos) {
         std::int64_t n = static_cast<std::int64_t>(width) - 8;
         n = n < 2 ? 2 : n > 18 ? 18 : n;
         const std::size_t e = static_cast<std::size_t>(n) + 2;  // after sign, digit, point and n - 1 digits
+#if VEKTOR_HAVE_X87_EXTENDED
         FUZZ_CHECK(decimals < 0 || magnitude >= 1e36L, "exponent form \"%s\" for decimals %d", shown, decimals);
+#endif
         FUZZ_CHECK(length == static_cast<std::size_t>(n) + 8, "exponent form \"%s\" is not %lld long", shown,
                    static_cast<long long>(n) + 8);
         FUZZ_CHECK(text[0] == (negative ? '-' : ' ') && AllDigits(text, 1, 2) && text[2] == '.' &&
                        AllDigits(text, 3, e) && text[e] == 'E' && (text[e + 1] == '+' || text[e + 1] == '-') &&
                        AllDigits(text, e + 2, length),
                    "\"%s\" is not of the exponent form with %lld digits", shown, static_cast<long long>(n));
-        FUZZ_CHECK(magnitude == 0 || text[1] != '0', "\"%s\" starts with a zero digit", shown);
+        FUZZ_CHECK(zero || text[1] != '0', "\"%s\" starts with a zero digit", shown);
         std::int32_t exponent = std::atoi(text.c_str() + e + 1);
         if (exponent < -4900 || exponent >= 4932) return;  // subnormal reading, or beyond the range
-        Extended back = 0;
+        Extended back = number::kExtendedZero;
         FUZZ_CHECK(ReadBack(text, back), "\"%s\" does not read back", shown);
-        Extended half = 0.5L * std::pow(10.0L, static_cast<Extended>(exponent - n + 1));
-        FUZZ_CHECK(std::fabs(back - x) <= half + 2e-17L * magnitude, "\"%s\" reads back as %La, %La was written", shown,
-                   back, x);
+#if VEKTOR_HAVE_X87_EXTENDED
+        const long double backValue = OnX87(back);
+        long double half = 0.5L * std::pow(10.0L, static_cast<long double>(exponent - n + 1));
+        FUZZ_CHECK(std::fabs(backValue - value) <= half + 2e-17L * magnitude,
+                   "\"%s\" reads back as %La, %La was written", shown, backValue, value);
+#endif
         return;
     }
 
     std::int32_t shownDecimals = decimals < 0 ? 0 : decimals > number::kMaxDecimals ? number::kMaxDecimals : decimals;
     FUZZ_CHECK(decimals >= 0, "fixed form \"%s\" for decimals %d", shown, decimals);
-    FUZZ_CHECK(magnitude < 0x1p120L, "fixed form \"%s\" for %La", shown, x);
+    FUZZ_CHECK(number::Abs(x) < number::MakeExtended(std::uint64_t{1} << 63, 120 - 63),
+               "fixed form \"%s\" for a value of 2^120 or more", shown);
     std::size_t integerStart = negative ? 1 : 0;
     std::size_t point = shownDecimals > 0 ? length - static_cast<std::size_t>(shownDecimals) - 1 : length;
     FUZZ_CHECK(length > integerStart + static_cast<std::size_t>(shownDecimals), "\"%s\" is too short", shown);
-    FUZZ_CHECK((text[0] == '-') == negative, "sign of \"%s\" differs from that of %La", shown, x);
+    FUZZ_CHECK((text[0] == '-') == negative, "sign of \"%s\" differs from that of %s", shown, Shown(x).text);
     FUZZ_CHECK(AllDigits(text, integerStart, point) && point > integerStart && point - integerStart <= 37 &&
                    (point - integerStart == 1 || text[integerStart] != '0'),
                "\"%s\" has no proper integer part", shown);
@@ -148,18 +164,21 @@ void Check(Extended x, std::int32_t width, std::int32_t decimals) {
         FUZZ_CHECK(text[point] == '.' && AllDigits(text, point + 1, length), "\"%s\" has no %d decimals", shown,
                    shownDecimals);
 
-    Extended back = 0;
+    Extended back = number::kExtendedZero;
     FUZZ_CHECK(ReadBack(text, back), "\"%s\" does not read back", shown);
-    Extended lastUnit = std::pow(10.0L, static_cast<Extended>(-(shownDecimals < 17 ? shownDecimals : 17)));
-    Extended digitSteps = static_cast<Extended>(length) * 0x1p-64L;
-    Extended error = std::fabs(back - x);
-    const Extended scale = magnitude < 1 ? 1 : magnitude;
+#if VEKTOR_HAVE_X87_EXTENDED
+    const long double backValue = OnX87(back);
+    long double lastUnit = std::pow(10.0L, static_cast<long double>(-(shownDecimals < 17 ? shownDecimals : 17)));
+    long double digitSteps = static_cast<long double>(length) * 0x1p-64L;
+    long double error = std::fabs(backValue - value);
+    const long double scale = magnitude < 1 ? 1 : magnitude;
     if (width == 8 && decimals == 2 && magnitude < 1e36L) {
         FUZZ_CHECK(error <= 0.005L + 1e-17L * scale, "listing form \"%s\" reads back as %La, %La was written", shown,
-                   back, x);
+                   backValue, value);
     }
     FUZZ_CHECK(error <= 0.5L * lastUnit + 1e-17L * scale + digitSteps * magnitude,
-               "\"%s\" reads back as %La, %La was written", shown, back, x);
+               "\"%s\" reads back as %La, %La was written", shown, backValue, value);
+#endif
 }
 
 }  // namespace
@@ -169,10 +188,11 @@ FUZZ_START_UP_FAILURES()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint8_t input[18] = {};
     std::memcpy(input, data, size < sizeof input ? size : sizeof input);
-    Extended x;
-    static_assert(sizeof x >= 10);
-    std::memset(&x, 0, sizeof x);
-    std::memcpy(&x, input, 10);
+    // The 10 bytes as the x87 unit lays them out in memory, on every machine.
+    std::uint64_t significand = 0;
+    for (int i = 7; i >= 0; --i) significand = significand << 8 | input[i];
+    auto signAndExponent = static_cast<std::uint16_t>(input[8] | input[9] << 8);
+    Extended x = vektor::testing::FromBits(signAndExponent, significand);
     Check(x, Int32At(input + 10), Int32At(input + 14));
     Check(x, 8, 2);
     return 0;

@@ -108,6 +108,8 @@ needs_reliability=(cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm)
 # Google Benchmark, callgrind, wall time, peak memory, system calls, the
 # static floor program, and nm and file for what the binary carries.
 needs_bench=(libbenchmark-dev valgrind hyperfine time strace gcc libc6-dev binutils file)
+# The static analysis of src/ (.ci/static-analysis.sh).
+needs_analysis=(cmake make g++ clang-tidy-14 cppcheck)
 # The instruction guard (.ci/bench-guard.sh): the builds, callgrind, the
 # floor program.
 needs_guard=(cmake g++ make valgrind gcc libc6-dev binutils file)

@@ -63,6 +63,7 @@ void WriteVector(const TVector& vector, std::u16string_view name, std::int32_t c
     CheckIo();
 }
 
+// cppcheck-suppress constParameter ; the lambda's double& exchanges the elements in place
 void SortVector(TVector& vector, std::int32_t count) {
     ExchangeSort(vector, count, [](double& a, double& b) { SwapReals(a, b); });
 }

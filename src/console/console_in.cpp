@@ -74,7 +74,7 @@ int ByteAt(const TextIn& in) {
 // PeekByte when no byte stands unread: opens the stream as needed and
 // refills the buffer.
 VEKTOR_NOINLINE int PeekByteAfterRefill() {
-    TextIn& in = ConsoleIn;
+    const TextIn& in = ConsoleIn;
     if (!in.open && !OpenConsoleIn()) return kEndOfInput;
     Refill();
     if (in.position >= in.end) return kEndOfInput;

@@ -143,6 +143,7 @@ VEKTOR_NOINLINE void HandOverTextInPieces(const char16_t* text, std::size_t leng
     char bytes[kTextPiece * platform::kMaxBytesPerUnit];
     do {
         std::size_t piece = length < kTextPiece ? length : kTextPiece;
+        // cppcheck-suppress knownConditionTrueFalse ; true for a text of kTextPiece units or more
         if (piece == kTextPiece && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) --piece;
         std::size_t count = platform::ToAnsi(text, piece, bytes, sizeof bytes);
         if (!HandOver(bytes, count)) return;

@@ -21,20 +21,20 @@ void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::Err
             failure.message = message;
             failure.IoCode = code;
             failure.address = address;
-            throw failure;
+            failure.Raise();
         }
         case console::ErrorKind::RangeError: {
             ERangeError failure;
             failure.message = message;
             failure.address = address;
-            throw failure;
+            failure.Raise();
         }
         case console::ErrorKind::Overflow:
             FaultToFailure({kFaultFloatOverflow, address})->Raise();
     }
     Exception failure;
     failure.address = address;
-    throw failure;
+    failure.Raise();
 }
 
 }  // namespace

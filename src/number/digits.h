@@ -20,6 +20,7 @@ inline constexpr std::size_t kMaxDecimalLength = 21;
 
 // "00" to "99": the decimal digits two at a time.
 inline constexpr struct DigitPairs {
+    // cppcheck-suppress unusedStructMember ; read through kDigitPairs.text
     char text[200];
 } kDigitPairs = [] {
     DigitPairs pairs{};
@@ -42,14 +43,14 @@ constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDig
     Char* start = end;
     if constexpr (Base == 10) {
         while (value >= 100) {
-            const char* pair = kDigitPairs.text + 2 * (value % 100);
+            const char* pair = kDigitPairs.text + std::size_t{2} * (value % 100);
             value /= 100;
             start -= 2;
             start[0] = static_cast<Char>(pair[0]);
             start[1] = static_cast<Char>(pair[1]);
         }
         if (value >= 10) {
-            const char* pair = kDigitPairs.text + 2 * value;
+            const char* pair = kDigitPairs.text + std::size_t{2} * value;
             start -= 2;
             start[0] = static_cast<Char>(pair[0]);
             start[1] = static_cast<Char>(pair[1]);
@@ -71,6 +72,7 @@ constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDig
 template <typename Char, std::signed_integral Signed>
 constexpr Char* PutDecimalBefore(Char* end, Signed value) {
     using Unsigned = std::make_unsigned_t<Signed>;
+    // cppcheck-suppress redundantAssignment ; one initialisation, not two assignments
     Unsigned magnitude =
         value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value)) : static_cast<Unsigned>(value);
     Char* start = PutDigitsBefore<10>(end, magnitude);

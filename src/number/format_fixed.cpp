@@ -101,7 +101,7 @@ struct DigitString {
 std::uint32_t PutDigitPairsBefore(char* end, std::uint32_t value, std::int32_t count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
-        CopyFixed<2>(end, kDigitPairs.text + 2 * (value % 100));
+        CopyFixed<2>(end, kDigitPairs.text + std::size_t{2} * (value % 100));
         value /= 100;
     }
     if (count == 1) {
@@ -131,7 +131,7 @@ char* PutZeros(char* p, std::int32_t count) {
 
 std::size_t Copy(const char* literal, char* text) {
     std::size_t length = std::strlen(literal);
-    std::memcpy(text, literal, length);
+    std::memcpy(text, literal, length);  // NOLINT(bugprone-not-null-terminated-result): a text ends at its length
     return length;
 }
 
@@ -188,6 +188,9 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
         k += 1;
     }
     // The significant digits are positions first to first + n - 1.
+    // The index is 0, or 1 where rounding carried into the lead digit; the
+    // analyser does not follow last through RoundAt.
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
     std::uint64_t significant = digits.value / kIntegerPowersOfTen[digits.last - (first + n - 1)];
     std::uint64_t rest = kIntegerPowersOfTen[n - 1];
     char* p = text;

@@ -7,9 +7,9 @@
 
 namespace vektor::number {
 
-// Decimal or hexadecimal ($, x, X, 0x, 0X) integer with an optional sign.
-// False when the token is malformed or out of the 32-bit range; value is
-// then unspecified.
-bool ParseInteger(const unsigned char* token, std::size_t length, std::int32_t& value);
+// The token s[0] to s[n - 1]: a decimal or hexadecimal ($, x, X, 0x, 0X)
+// integer with an optional sign.  False when the token is malformed or out
+// of the 32-bit range; value is then unspecified.
+bool ParseInteger(const unsigned char* s, std::size_t n, std::int32_t& value);
 
 }  // namespace vektor::number

@@ -53,6 +53,7 @@ VEKTOR_NOINLINE std::size_t PushMoreDigits(const unsigned char* s, std::size_t i
 VEKTOR_ALWAYS_INLINE std::size_t GatherDigits(const unsigned char* s, std::size_t i, std::size_t n,
                                               Mantissa& mantissa) {
     std::size_t room = static_cast<std::size_t>(19 - mantissa.count);
+    // cppcheck-suppress knownConditionTrueFalse ; true for a run of more than room digits
     std::size_t exactEnd = n - i > room ? i + room : n;
     std::size_t first = i;
     std::uint64_t exact = mantissa.exact;

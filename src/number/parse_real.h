@@ -8,10 +8,10 @@
 
 namespace vektor::number {
 
-// Real with optional sign, integer part, point and fraction, and exponent.
-// False when the token is malformed; value is then the unsigned, unscaled
-// value of the mantissa digits before the offending byte.  A scaling that
-// overflows raises the overflow failure.
-bool ParseReal(const unsigned char* token, std::size_t length, Extended& value);
+// The token s[0] to s[n - 1]: a real with optional sign, integer part, point
+// and fraction, and exponent.  False when the token is malformed; value is
+// then the unsigned, unscaled value of the mantissa digits before the
+// offending byte.  A scaling that overflows raises the overflow failure.
+bool ParseReal(const unsigned char* s, std::size_t n, Extended& value);
 
 }  // namespace vektor::number

@@ -74,6 +74,7 @@ inline SoftExtended RoundAndPack(bool negative, std::int32_t exponent, UInt128 s
     std::uint64_t high = significand.high;
     if (significand.low > kHalf || (significand.low == kHalf && (high & 1) != 0)) {
         ++high;
+        // cppcheck-suppress knownConditionTrueFalse ; all ones + 1 wraps round to 0
         if (high == 0) {  // carried out of the significand: the next binade
             high = kSoftIntegerBit;
             ++biased;
@@ -156,6 +157,7 @@ SoftExtended AddMagnitudes(const Parts& a, const Parts& b, bool subtract) {
         }
     } else {
         sum.low = 0 - smaller.low;
+        // cppcheck-suppress knownConditionTrueFalse ; smaller.low takes any value
         sum.high = a.significand - smaller.high - (smaller.low != 0 ? 1 : 0);
         if (sum.high == 0 && sum.low == 0) return Zero(false);  // exact cancellation gives +0
         // Normalise.  A shift of more than one place happens only for a

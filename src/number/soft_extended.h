@@ -38,8 +38,8 @@ constexpr SoftExtended MakeSoftExtended(std::uint64_t significand, std::int32_t 
 
 SoftExtended operator+(SoftExtended a, SoftExtended b);
 SoftExtended operator-(SoftExtended a, SoftExtended b);
-SoftExtended operator*(SoftExtended a, SoftExtended b);
-SoftExtended operator/(SoftExtended a, SoftExtended b);
+SoftExtended operator*(SoftExtended x, SoftExtended y);
+SoftExtended operator/(SoftExtended x, SoftExtended y);
 
 constexpr SoftExtended operator-(SoftExtended a) {
     return {a.significand, static_cast<std::uint16_t>(a.signAndExponent ^ kSoftSignBit)};

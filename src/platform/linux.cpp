@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 // The first byte of the executable's image, placed by the linker.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the linker's name for it
 extern "C" const char __ehdr_start[];
 
 namespace vektor::platform {
@@ -160,8 +161,9 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
 }  // namespace
 
 void StartUpPlatform() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // signal fails only for a signal number or handler that is not valid.
+    std::signal(SIGPIPE, SIG_IGN);  // NOLINT(cert-err33-c): cannot fail, see above
+    std::signal(SIGXFSZ, SIG_IGN);  // NOLINT(cert-err33-c): cannot fail, see above
 }
 
 // A standard descriptor that is not open cannot be had.
@@ -267,6 +269,7 @@ void LocateCode(const void* address, CodeLocation& where) {
     if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {
         full = path;
         fullLength = WithoutDeletedMark(path, static_cast<std::size_t>(n));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the auxiliary vector holds the path's address as an integer
     } else if (auto started = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); started != nullptr) {
         // No /proc, or an emulator that cannot name a removed file: the path
         // the program was started by.
