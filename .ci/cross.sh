@@ -99,7 +99,6 @@ for arch in $arches; do
 done
 
 logs=$(mktemp -d /tmp/vektor-cross-logs.XXXXXX)
-failures=()
 # Shows the log of a machine that has ended, and records a failure.
 collect() {
     local arch=$1
@@ -108,7 +107,7 @@ collect() {
     local result
     result=$(grep '^RESULT ' "$logs/$arch.log" | tail -n 1)
     echo "${result:-RESULT $arch: ended without a result}"
-    [[ $result == "RESULT $arch: passed"* ]] || failures+=("${result#RESULT }")
+    [[ $result == "RESULT $arch: passed"* ]] || problem "${result#RESULT }"
 }
 declare -A running=()
 wait_one() {
@@ -131,7 +130,5 @@ done
 while ((${#running[@]} > 0)); do wait_one; done
 rm -rf "$logs"
 
-if [[ ${#failures[@]} -gt 0 ]]; then
-    fail "$(printf '%s; ' "${failures[@]}")"
-fi
+problems_end
 say "all passed ($arches)"
