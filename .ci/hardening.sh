@@ -53,6 +53,10 @@ triple_of() {
         if [[ $class == ELF64 ]]; then echo mips64el-linux-gnuabi64; else echo mipsel-linux-gnu; fi
         ;;
     PowerPC64*) echo powerpc64le-linux-gnu ;;
+    PowerPC) echo powerpc-linux-gnu ;;
+    "Sparc v9") echo sparc64-linux-gnu ;;
+    MC68000) echo m68k-linux-gnu ;;
+    HPPA) echo hppa-linux-gnu ;;
     RISC-V) echo riscv64-linux-gnu ;;
     *S/390*) echo s390x-linux-gnu ;;
     *) echo unknown ;;
