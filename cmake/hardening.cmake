@@ -3,7 +3,9 @@
 # that link the same code):
 #
 #   -fstack-protector-strong     a canary in every function with a local array
-#                                or an address taken of a local
+#                                or an address taken of a local, where the
+#                                compiler has one (not on PA-RISC, whose stack
+#                                grows upward: GCC only warns there)
 #   -D_FORTIFY_SOURCE=3          the C library's checked calls where a size is
 #                                known, also at run time (optimised builds only:
 #                                the checks need it; at level 2 no call of the
@@ -27,8 +29,17 @@ set(vektor_harden_link "")
 if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   include(CheckCXXCompilerFlag)
   include(CheckCXXSourceCompiles)
-  list(APPEND vektor_harden_compile -fstack-protector-strong
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+  # A compiler without a stack protector for its machine accepts the flag
+  # with a warning, which -Werror turns into the refusal looked for.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  check_cxx_compiler_flag(-fstack-protector-strong VEKTOR_HAVE_STACK_PROTECTOR)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(VEKTOR_HAVE_STACK_PROTECTOR)
+    list(APPEND vektor_harden_compile -fstack-protector-strong)
+  else()
+    message(STATUS "vektor: no stack protector (this compiler has none for its machine)")
+  endif()
+  list(APPEND vektor_harden_compile $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
     check_cxx_compiler_flag(-fcf-protection VEKTOR_HAVE_CF_PROTECTION)
     if(VEKTOR_HAVE_CF_PROTECTION)
