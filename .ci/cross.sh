@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Cross builds, run by .ci/run after the native tests: vektor and its unit
-# and end-to-end tests built for 64-bit ARM (aarch64) and for IBM Z (s390x,
-# big-endian) with Debian's cross compilers, and the tests run under qemu's
-# user-mode emulator (the toolchain files cmake/<triple>.cmake name it).
+# and end-to-end tests built for each Linux machine of tools/machines.txt
+# that runs under qemu, with Debian's cross compilers, and the tests run
+# under qemu's user-mode emulator (the toolchain files name it).
 #
-# Installs what a fresh Debian machine lacks (needs root, as CI is):
-#   g++-<triple>          the cross compiler of each machine
-#   qemu-user-static      qemu-<machine>-static, the user-mode emulators
-#   libgtest-dev          GoogleTest's sources, which each cross build
-#                         compiles once for its machine
+# Installs what a fresh Debian machine lacks (needs_cross in tools/lib.sh:
+# each machine's g++-<triple>, qemu-user-static, and libgtest-dev, whose
+# sources each cross build compiles for its machine; needs root, as CI is).
 #
 # Every emulator must first run a static program of its machine, or the step
 # fails, saying why: the tests are never skipped.  Then each machine is
@@ -17,8 +15,9 @@
 # shown whole when it ends; and each built vektor is read by
 # .ci/hardening.sh.
 #
-#   CROSS_WORK       where the build trees go (default: build-<arch> here)
-#   CROSS_ARCHES     the machines (default: all nine below)
+#   CROSS_WORK       where the build trees go (default: build-<preset> here)
+#   CROSS_ARCHES     the machines, by preset (default: all of the table's,
+#                    in its order)
 #   CROSS_PARALLEL   machines at a time (default 2)
 #   JOBS             build and test jobs of one machine (default 1 for the
 #                    build, 2 for the tests, whose time is mostly the
@@ -26,29 +25,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
+script_name=cross
+. tools/lib.sh
 
-# Debian architecture, GNU triple of its cross compiler, qemu's name.
-declare -A triple_of=(
-    [aarch64]=aarch64-linux-gnu [s390x]=s390x-linux-gnu
-    [armhf]=arm-linux-gnueabihf [armel]=arm-linux-gnueabi [i386]=i686-linux-gnu
-    [mips64el]=mips64el-linux-gnuabi64 [mipsel]=mipsel-linux-gnu
-    [ppc64el]=powerpc64le-linux-gnu [riscv64]=riscv64-linux-gnu
-)
-declare -A qemu_of=(
-    [aarch64]=aarch64 [s390x]=s390x [armhf]=arm [armel]=arm [i386]=i386
-    [mips64el]=mips64el [mipsel]=mipsel [ppc64el]=ppc64le [riscv64]=riscv64
-)
-# The slowest under the emulator first, so that the pairs end together.
-all_arches="mips64el mipsel ppc64el riscv64 s390x armel armhf i386 aarch64"
-
+all_arches=$(cross_presets | tr '\n' ' ')
 arches=${CROSS_ARCHES:-$all_arches}
-packages=(qemu-user-static libgtest-dev)
 for arch in $arches; do
-    [[ -n ${triple_of[$arch]:-} ]] || { echo "cross: unknown machine $arch (known: $all_arches)" >&2; exit 1; }
-    packages+=("g++-${triple_of[$arch]//_/-}")
+    [[ " $all_arches " == *" $arch "* ]] || fail "unknown machine $arch (known: $all_arches)"
 done
-
-. .ci/apt.sh
+mapfile -t packages < <(needs_cross)
 install_missing cross "${packages[@]}"
 
 work=${CROSS_WORK:-$PWD}
@@ -56,12 +41,6 @@ parallel=${CROSS_PARALLEL:-2}
 build_jobs=${JOBS:-1}
 test_jobs=${JOBS:-2}
 started=$SECONDS
-
-ci_name=cross
-fail() {
-    printf '\n== cross: FAILED: %s\n' "$*" >&2
-    exit 1
-}
 
 # A static program of the target, run by the emulator, must print what it
 # is asked to: otherwise nothing of that build could run here.
@@ -99,12 +78,12 @@ cross_build() {
     if ! cmake --build "$build" -j"$build_jobs"; then
         echo "RESULT $arch: build failed"; return 1
     fi
-    step "tests under qemu-${qemu_of[$arch]}-static"
+    step "tests under $(machine_field runner preset="$arch")"
     if ! ctest --preset "$arch" --test-dir "$build" -j"$test_jobs" --no-tests=error; then
         echo "RESULT $arch: tests failed"; return 1
     fi
     step "hardening of the built vektor"
-    if ! bash .ci/hardening.sh "$build/vektor"; then
+    if ! bash .ci/hardening.sh --preset "$arch" "$build/vektor"; then
         echo "RESULT $arch: hardening missing"; return 1
     fi
     step "done"
@@ -113,11 +92,10 @@ cross_build() {
 
 # Every emulator first: a machine that cannot run stops the step at once.
 for arch in $arches; do
-    toolchain=cmake/${triple_of[$arch]}.cmake
+    read -r _ _ _ triple _ runner toolchain _ < <(machine_rows preset="$arch")
     [[ -f $toolchain ]] || fail "no toolchain file $toolchain"
-    qemu=$(command -v "qemu-${qemu_of[$arch]}-static") ||
-        fail "qemu-${qemu_of[$arch]}-static not found after installing qemu-user-static"
-    check_emulator "$arch" "${triple_of[$arch]}" "$qemu"
+    qemu=$(command -v "$runner") || fail "$runner not found after installing qemu-user-static"
+    check_emulator "$arch" "$triple" "$qemu"
 done
 
 logs=$(mktemp -d /tmp/vektor-cross-logs.XXXXXX)

@@ -12,8 +12,13 @@
 #      stripping .ci/hardening.sh reads it whole: canary, fortified calls
 #      and, on x86, the CET markers as well.
 # Fails when a package's executable lacks any of it.
+#
+# Not set -e: every package is read and every lack is named before the
+# script fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
+script_name=hardening-release
+. tools/lib.sh
 
 if (($# != 2)); then
     echo "usage: .ci/hardening-release.sh RELEASE_DIR WORK_DIR" >&2
@@ -21,19 +26,6 @@ if (($# != 2)); then
 fi
 release=$1 work=$2
 mkdir -p "$work"
-failures=0
-problem() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-# Debian architecture: the preset that builds it, and its GNU triple.
-declare -A preset_of=([amd64]=release [arm64]=aarch64 [armhf]=armhf [armel]=armel [i386]=i386
-    [mips64el]=mips64el [mipsel]=mipsel [ppc64el]=ppc64el [riscv64]=riscv64 [s390x]=s390x)
-declare -A triple_of=([amd64]=x86_64-linux-gnu [arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf
-    [armel]=arm-linux-gnueabi [i386]=i686-linux-gnu [mips64el]=mips64el-linux-gnuabi64
-    [mipsel]=mipsel-linux-gnu [ppc64el]=powerpc64le-linux-gnu [riscv64]=riscv64-linux-gnu
-    [s390x]=s390x-linux-gnu)
 
 # tools/release builds from an archive of the commit, with its work folder
 # mapped away in the file names: the same here, so the bytes can match.
@@ -55,13 +47,18 @@ for deb in "$release"/vektor_*.deb; do
         problem "$arch: $(basename "$deb") does not unpack"
         continue
     fi
-    bash .ci/hardening.sh --stripped-ok "$packaged/usr/bin/vektor" || problem "$arch: the packaged vektor"
-
-    preset=${preset_of[$arch]:-}
-    if [[ -z $preset ]]; then
-        problem "$arch: no preset known to build it again"
+    row=$(machine_rows system=linux debian="$arch")
+    if [[ -z $row ]]; then
+        problem "$arch: no line in tools/machines.txt to build it again"
         continue
     fi
+    read -r machine _ _ triple _ _ toolchain _ <<<"$row"
+    bash .ci/hardening.sh --stripped-ok --preset "$machine" "$packaged/usr/bin/vektor" || problem "$arch: the packaged vektor"
+
+    # tools/release builds this machine's own package with the preset
+    # release, every other with the machine's preset.
+    preset=$machine strip=$triple-strip
+    [[ $toolchain != - ]] || preset=release strip=strip
     build=$work/$arch
     log=$work/$arch.log
     if ! cmake -S "$source" --preset "$preset" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEKTOR_WERROR=OFF \
@@ -71,15 +68,13 @@ for deb in "$release"/vektor_*.deb; do
         problem "$arch: the build again failed (log $log)"
         continue
     fi
-    strip=strip
-    [[ $arch == amd64 ]] || strip=${triple_of[$arch]}-strip
     "$strip" -o "$build/vektor.stripped" "$build/vektor"
     if cmp -s "$build/vektor.stripped" "$packaged/usr/bin/vektor"; then
         echo "  built again, stripped: the packaged executable byte for byte; read before stripping:"
     else
         problem "$arch: built again and stripped, vektor differs from the packaged one"
     fi
-    bash .ci/hardening.sh "$build/vektor" || problem "$arch: vektor before stripping"
+    bash .ci/hardening.sh --preset "$machine" "$build/vektor" || problem "$arch: vektor before stripping"
 done
 ((found)) || problem "no Linux package in $release"
-exit $((failures > 0))
+problems_end

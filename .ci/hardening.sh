@@ -3,9 +3,12 @@
 # hardening that Debian's default build flags give its own packages:
 #
 #   static PIE   an ELF of type DYN with no program interpreter and the PIE
-#                flag, so the kernel places it at a random address; where the
-#                machine's C library has no start files for a static PIE
-#                (rcrt1.o), a static executable is accepted, and said to be so
+#                flag, so the kernel places it at a random address; where
+#                tools/machines.txt says that the machine's C library has no
+#                start files for a static PIE (pie "no"), a static executable
+#                of type EXEC with no program interpreter, said to be so.
+#                Either way a program interpreter fails the check: the
+#                executable would need the machine's shared libraries
 #   RELRO        a GNU_RELRO segment
 #   BIND_NOW     BIND_NOW or NOW in the dynamic section (a static executable
 #                that is not a PIE has none: it binds nothing at run time)
@@ -19,56 +22,41 @@
 # The last three read the symbol table, so they need the executable before
 # it is stripped; a stripped one gets the first three checks and a note.
 #
-#   .ci/hardening.sh [--stripped-ok] EXECUTABLE...
+#   .ci/hardening.sh [--stripped-ok] [--preset PRESET] EXECUTABLE...
 #
+# PRESET names the machine's line in tools/machines.txt (default: this
+# machine's own, whose toolchain is "-").
 # Needs readelf and objdump (binutils, and binutils-<triple> for another
 # machine's executable; the cross compilers bring them).
+#
+# Not set -e: every executable is read and every lack is named before the
+# script fails.
 set -uo pipefail
+script_name=hardening
+. "$(dirname "$0")/../tools/lib.sh"
 
-stripped_ok=0
-if [[ ${1:-} == --stripped-ok ]]; then
-    stripped_ok=1
+stripped_ok=0 preset=""
+while (($#)); do
+    case $1 in
+    --stripped-ok) stripped_ok=1 ;;
+    --preset) preset=${2:-} && shift ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 if (($# == 0)); then
-    echo "usage: .ci/hardening.sh [--stripped-ok] EXECUTABLE..." >&2
+    echo "usage: .ci/hardening.sh [--stripped-ok] [--preset PRESET] EXECUTABLE..." >&2
     exit 2
 fi
+if [[ -z $preset ]]; then
+    row=$(machine_rows system=linux toolchain=-)
+else
+    row=$(machine_rows system=linux preset="$preset")
+fi
+[[ -n $row ]] || fail "no Linux machine ${preset:-of this kind} in tools/machines.txt"
+read -r _ _ _ triple _ _ toolchain static_pie _ <<<"$row"
 
 failures=0
-
-# The GNU triple of an executable's machine, from its ELF header.
-triple_of() {
-    local header=$1 class machine flags
-    class=$(sed -n 's/^ *Class: *//p' <<<"$header")
-    machine=$(sed -n 's/^ *Machine: *//p' <<<"$header")
-    flags=$(sed -n 's/^ *Flags: *//p' <<<"$header")
-    case $machine in
-    *X86-64*) echo x86_64-linux-gnu ;;
-    *80386*) echo i686-linux-gnu ;;
-    AArch64) echo aarch64-linux-gnu ;;
-    ARM)
-        if [[ $flags == *hard-float* ]]; then echo arm-linux-gnueabihf; else echo arm-linux-gnueabi; fi
-        ;;
-    MIPS*)
-        if [[ $class == ELF64 ]]; then echo mips64el-linux-gnuabi64; else echo mipsel-linux-gnu; fi
-        ;;
-    PowerPC64*) echo powerpc64le-linux-gnu ;;
-    PowerPC) echo powerpc-linux-gnu ;;
-    "Sparc v9") echo sparc64-linux-gnu ;;
-    MC68000) echo m68k-linux-gnu ;;
-    HPPA) echo hppa-linux-gnu ;;
-    RISC-V) echo riscv64-linux-gnu ;;
-    *S/390*) echo s390x-linux-gnu ;;
-    *) echo unknown ;;
-    esac
-}
-
-# Whether the C library of that machine can make a static PIE at all.
-can_static_pie() {
-    local triple=$1
-    [[ -f /usr/$triple/lib/rcrt1.o || -f /usr/lib/$triple/rcrt1.o ]]
-}
 
 # Whether the machine's compiler refuses a stack protector: GCC has none
 # for PA-RISC, whose stack grows upward (it warns, and -Werror refuses).
@@ -85,12 +73,12 @@ has_stack_protector() {
 # its target from the global offset table: the table's word is read to name
 # the target.
 program_calls() {
-    local binary=$1 objdump=$2 triple=$3
+    local binary=$1 objdump=$2 class=$3
     if [[ $triple == mips* ]]; then
         local gp width
         gp=$("${triple}-nm" "$binary" | awk '$3 == "_gp" { print $1 }')
         width=4
-        [[ $triple == mips64* ]] && width=8
+        [[ $class == ELF64 ]] && width=8
         # The words of the offset table, by address.
         local table
         table=$("$objdump" -s -j .got "$binary" | awk -v w="$width" '
@@ -202,7 +190,7 @@ program_calls() {
 }
 
 check() {
-    local binary=$1 header programs dynamic triple objdump problems=() notes=()
+    local binary=$1 header programs dynamic class objdump problems=() notes=()
     if ! header=$(readelf -h "$binary" 2>&1); then
         echo "hardening: $binary: not an ELF file" >&2
         failures=$((failures + 1))
@@ -210,20 +198,24 @@ check() {
     fi
     programs=$(readelf -lW "$binary")
     dynamic=$(readelf -dW "$binary")
-    triple=$(triple_of "$header")
+    class=$(sed -n 's/^ *Class: *//p' <<<"$header")
     local type
     type=$(sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p' <<<"$header")
     echo "hardening: $binary ($triple)"
 
     if grep -q ' INTERP ' <<<"$programs"; then
         problems+=("it is dynamically linked (it has a program interpreter)")
-    elif [[ $type == DYN ]] && grep -q 'FLAGS_1.*PIE' <<<"$dynamic"; then
-        echo "  static PIE: yes (type DYN, no interpreter, FLAGS_1 PIE)"
-    elif [[ $type == EXEC ]] && ! can_static_pie "$triple"; then
+    elif [[ $static_pie == yes ]]; then
+        if [[ $type == DYN ]] && grep -q 'FLAGS_1.*PIE' <<<"$dynamic"; then
+            echo "  static PIE: yes (type DYN, no interpreter, FLAGS_1 PIE)"
+        else
+            problems+=("not a static PIE (type $type), which the $triple C library can make")
+        fi
+    elif [[ $type == EXEC ]] && ! grep -q '(NEEDED)' <<<"$dynamic"; then
         echo "  static PIE: no, static (type EXEC): the $triple C library has no static-PIE start files"
         notes+=(static)
     else
-        problems+=("not a static PIE (type $type)")
+        problems+=("not a static executable (type $type), where tools/machines.txt expects one")
     fi
 
     if grep -q ' GNU_RELRO ' <<<"$programs"; then
@@ -247,12 +239,12 @@ check() {
         fi
     else
         objdump=objdump
-        [[ $triple == x86_64-linux-gnu ]] || objdump=$triple-objdump
+        [[ $toolchain == - ]] || objdump=$triple-objdump
         if ! command -v "$objdump" >/dev/null; then
             problems+=("no $objdump to read it with (package binutils-${triple//_/-})")
         else
             local calls canary fortified
-            calls=$(program_calls "$binary" "$objdump" "$triple" | sort -u)
+            calls=$(program_calls "$binary" "$objdump" "$class" | sort -u)
             canary=$(awk '$2 ~ /^__stack_chk_fail(_local)?$/ { print $1 }' <<<"$calls" | sort -u)
             fortified=$(awk '$2 ~ /^__[a-z0-9_]+_chk$/ && $2 !~ /stack_chk/ { print $2 }' <<<"$calls" | sort -u)
             if [[ -n $canary ]]; then

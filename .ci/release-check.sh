@@ -7,14 +7,16 @@
 #      inside them, the members that differ (with diffoscope, installed
 #      only then).
 #   2. Each file is met as a user meets it:
-#      - the amd64 package: lintian without errors; dpkg -i; the installed
+#      - this machine's package: lintian without errors; dpkg -i; the installed
 #        vektor runs the size-3 transcript and its --version prints
 #        "vektor VERSION", the package's version without the Debian
 #        revision; man finds its page, which carries the version and the
 #        commit's date;
 #      - each Windows zip (win64, win32): unpacks into one folder with
 #        vektor.exe and the three text files (README.txt, LICENSE.txt,
-#        vektor.txt: plain ASCII, CR LF); vektor.exe is an image of its
+#        vektor.txt: plain ASCII, CR LF; the manual vektor.txt and
+#        README.txt in Windows terms, no Linux-only command or path:
+#        tests/package/windows_texts.sh); vektor.exe is an image of its
 #        width that Windows places at a random address and keeps from
 #        running its data (DYNAMIC_BASE, NX_COMPAT, and on 64-bit
 #        HIGH_ENTROPY_VA, read with objdump -p); it runs the size-3
@@ -24,70 +26,44 @@
 #        vektor.txt;
 #      - the source archive: unpacked into an empty folder, the README's
 #        command builds and starts vektor, which runs the transcript;
-#      - the packages of the other machines (arm64, armhf, i386): lintian
-#        without errors; nothing is installed: each one's vektor, unpacked,
-#        runs the transcript and prints its version under its emulator
-#        (qemu-aarch64-static, qemu-arm-static, qemu-i386-static).
+#      - the packages of the other machines (those tools/machines.txt marks
+#        "deb"): lintian without errors; nothing is installed: each one's
+#        vektor, unpacked, runs the transcript and prints its version under
+#        its emulator.
 #   All file names carry the version of the source's CMakeLists.txt.
 #
 # Needs root (dpkg -i, and installing what a fresh machine lacks); the
 # package is removed again at the end unless it was installed before.
 #   RELEASE_WORK   where the runs go (default: a new folder under /tmp)
+#
+# Not set -e: every file is checked and every problem named before the
+# script fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 export DEBIAN_FRONTEND=noninteractive
+script_name='release check'
+. tools/lib.sh
 
-started=$SECONDS
 work=${RELEASE_WORK:-$(mktemp -d /tmp/vektor-release-check.XXXXXX)}
 mkdir -p "$work"
-failures=()
-
-ci_name='release check'
-problem() {
-    echo "FAILED: $*" >&2
-    failures+=("$*")
-}
 finish() {
     say "done"
-    if ((${#failures[@]} > 0)); then
-        printf '  failed: %s\n' "${failures[@]}"
-        exit 1
-    fi
+    problems_end
     echo "  all checks passed; files in $work"
     exit 0
 }
 
 # --- What tools/release and the checks need ---------------------------------
-. .ci/apt.sh
-install_missing release-check git cmake g++ make gzip tar zip groff-base dpkg-dev file binutils \
-    g++-mingw-w64-x86-64 g++-mingw-w64-i686 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf \
-    g++-i686-linux-gnu qemu-user-static lintian man-db || exit 1
+mapfile -t packages < <(release_cross_needs | awk '{ print $2 }')
+install_missing release-check "${needs_release[@]}" "${packages[@]}" qemu-user-static lintian man-db || exit 1
 for extra in .ci/package-deps.sh .ci/windows-deps.sh; do bash "$extra" || exit 1; done
 
-# The size-3 transcript, byte for byte.
-transcript_in=$'3\n3\n1\n2\n\n'
-transcript_out=$'Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n'
-
-# transcript NAME COMMAND...: the command, fed the transcript's input through
-# a pipe, writes exactly its output, nothing on standard error, status 0.
-transcript() {
-    local name=$1 dir=$work/transcripts/$1 status
+# transcript_check NAME COMMAND...: the size-3 transcript, a problem where it
+# differs.
+transcript_check() {
+    local name=$1
     shift
-    mkdir -p "$dir"
-    printf '%s' "$transcript_out" >"$dir/expected"
-    printf '%s' "$transcript_in" | (cd "$dir" && "$@") >"$dir/out" 2>"$dir/err"
-    status=$?
-    if ! cmp -s "$dir/expected" "$dir/out"; then
-        od -c "$dir/out" | head -n 20
-        problem "$name: standard output is not the size-3 transcript (files in $dir)"
-    elif [[ -s $dir/err ]]; then
-        cat "$dir/err"
-        problem "$name: wrote to standard error"
-    elif ((status != 0)); then
-        problem "$name: exit status $status"
-    else
-        echo "  $name: the size-3 transcript, byte for byte, status 0"
-    fi
+    transcript "$work/transcripts/${name//[^A-Za-z0-9.-]/_}" "$@" || problem "$name: not the size-3 transcript (above)"
 }
 
 # --- 1. Two runs, the same bytes ----------------------------------------------
@@ -158,29 +134,31 @@ else
 fi
 
 release=$work/a
-deb=$(find "$release" -name 'vektor_*_amd64.deb')
-zip32=$(find "$release" -name 'vektor-*-win32.zip')
-zip64=$(find "$release" -name 'vektor-*-win64.zip')
+arch=$(dpkg --print-architecture)
+deb=$(find "$release" -name "vektor_*_$arch.deb")
 tarball=$(find "$release" -name 'vektor-*.tar.gz')
-arm64=$(find "$release" -name 'vektor_*_arm64.deb')
-armhf=$(find "$release" -name 'vektor_*_armhf.deb')
-i386=$(find "$release" -name 'vektor_*_i386.deb')
-for file in deb zip64 zip32 tarball arm64 armhf i386; do
-    [[ -n ${!file} ]] || { problem "tools/release made no $file"; finish; }
-done
+[[ -n $deb && -n $tarball ]] || { problem "tools/release made no $arch package or no source archive"; finish; }
 
 # --- The version in one place ---------------------------------------------
 say "versions"
-version=$(tar -xOzf "$tarball" --wildcards --no-wildcards-match-slash '*/CMakeLists.txt' |
-    sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p')
+version=$(tar -xOzf "$tarball" --wildcards --no-wildcards-match-slash '*/CMakeLists.txt' | project_version -)
 echo "  CMakeLists.txt: $version"
-for expected in "vektor_${version}-1_amd64.deb" "vektor_${version}-1_arm64.deb" \
-    "vektor_${version}-1_armhf.deb" "vektor_${version}-1_i386.deb" \
-    "vektor-${version}-win64.zip" "vektor-${version}-win32.zip" "vektor-${version}.tar.gz"; do
+# Every file that tools/machines.txt asks for, named with the version.
+debs=("$deb") zips=()
+while read -r debian release_as; do
+    if [[ $release_as == zip ]]; then
+        expected=vektor-$version-$debian.zip
+        zips+=("$debian:$release/$expected")
+    else
+        expected=vektor_$version-1_$debian.deb
+        [[ $debian == "$arch" ]] || debs+=("$release/$expected")
+    fi
     [[ -f $release/$expected ]] || problem "no $expected among: $(cd "$release" && echo *)"
-done
+done < <(machine_rows 'release=[dz]*' | awk '{ print $3, $9 }')
+[[ -f $release/vektor-$version.tar.gz ]] || problem "no vektor-$version.tar.gz among: $(cd "$release" && echo *)"
+((${#problems[@]} == 0)) || finish
 # The packages' own version, less the Debian revision, is the source's.
-for package in "$deb" "$arm64" "$armhf" "$i386"; do
+for package in "${debs[@]}"; do
     package_version=$(dpkg-deb -f "$package" Version)
     [[ ${package_version%-*} == "$version" ]] ||
         problem "$(basename "$package") has the version $package_version, not $version-REVISION"
@@ -206,8 +184,8 @@ version_check() {
     fi
 }
 
-# --- 2. The amd64 package -----------------------------------------------------
-say "the amd64 package"
+# --- 2. This machine's package ------------------------------------------------
+say "the $arch package"
 lintian_check() {
     local package=$1 log
     log=$work/lintian-$(basename "$package").txt
@@ -227,7 +205,7 @@ lintian_check "$deb"
 installed_before=no
 dpkg-query -W -f='${Status}' vektor 2>/dev/null | grep -q 'install ok installed' && installed_before=yes
 if dpkg -i "$deb"; then
-    transcript "dpkg-installed /usr/bin/vektor" /usr/bin/vektor
+    transcript_check "dpkg-installed /usr/bin/vektor" /usr/bin/vektor
     # The installed package's version, less its Debian revision.
     installed=$(dpkg-query -W -f='${Version}' vektor)
     version_check "dpkg-installed /usr/bin/vektor (package $installed)" "${installed%-*}" /usr/bin/vektor --version
@@ -245,10 +223,10 @@ else
 fi
 
 # --- 2. The zips under Wine ---------------------------------------------------
-# windows_zip BITS ZIP: the zip of the 32-bit or 64-bit build, met as a
-# Windows user meets it, under the Wine of its width.
+# windows_zip NAME ZIP: the zip of the 32-bit or 64-bit build (win32,
+# win64), met as a Windows user meets it, under the Wine of its width.
 windows_zip() {
-    local bits=$1 zip=$2 unzipped=$work/zip$1 top listing text
+    local bits=${1#win} zip=$2 unzipped=$work/zip${1#win} top listing text
     say "the win$bits zip"
     mkdir -p "$unzipped"
     if ! unzip -q "$zip" -d "$unzipped"; then
@@ -259,24 +237,20 @@ windows_zip() {
     listing=$(cd "$unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
     [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
         problem "the win$bits zip holds: $listing"
-    for text in LICENSE.txt README.txt vektor.txt; do
-        # Every line end a CR LF: no LF without its CR.
-        if [[ -f $unzipped/$top/$text ]] && grep -q $'[^\r]$\|^$' "$unzipped/$top/$text"; then
-            problem "$text in the win$bits zip has a line end without CR"
-        fi
-        # Plain ASCII text, for any Windows editor and code page.
-        if [[ -f $unzipped/$top/$text ]] && LC_ALL=C grep -q '[^[:print:][:space:]]' "$unzipped/$top/$text"; then
-            problem "$text in the win$bits zip is not plain ASCII text"
-        fi
-    done
+    # Plain ASCII text with CR LF line ends, for any Windows editor and code
+    # page, and the manual and README.txt in Windows terms: no Linux-only
+    # command or path (echo $?, printf, /usr/share, ...), the exit status
+    # shown with %ERRORLEVEL% and $LASTEXITCODE.
+    bash tests/package/windows_texts.sh "$unzipped/$top" ||
+        problem "the text files of the win$bits zip (above)"
     grep -q "vektor $version" "$unzipped/$top/vektor.txt" 2>/dev/null ||
         problem "the win$bits zip's vektor.txt does not name vektor $version"
-    [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing(text files with CR LF)"
+    [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing"
 
-    local exe=$unzipped/$top/vektor.exe triple objdump
+    local exe=$unzipped/$top/vektor.exe triple runner objdump
+    read -r _ _ _ triple _ runner _ < <(machine_rows debian="win$bits")
     # Address space layout randomisation and data execution prevention,
     # read from the image's headers by the Windows tests' own check.
-    if [[ $bits == 64 ]]; then triple=x86_64-w64-mingw32; else triple=i686-w64-mingw32; fi
     if ! objdump=$(command -v "$triple-objdump"); then
         problem "$triple-objdump is missing although its compiler was installed"
     elif ! VEKTOR_WIN_DIR=$work/wine$bits VEKTOR_SKIP_REASON= bash tests/windows/image.sh "$objdump" "$exe" "$bits"; then
@@ -287,8 +261,7 @@ windows_zip() {
     # runner, which compares vektor.exe with a Linux build, here the package's.
     # The 64-bit build runs under Wine's 64-bit loader.
     local wine wineserver arch=win$bits
-    wine=$(command -v wine) wineserver=$(command -v wineserver)
-    [[ $bits == 64 && -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
+    wine=$(command -v "$runner" || command -v "/usr/lib/wine/$runner") wineserver=$(command -v wineserver)
     if [[ -z $wine || -z $wineserver ]]; then
         problem "wine is missing although .ci/windows-deps.sh ran"
     elif [[ ! -x /usr/bin/vektor ]]; then
@@ -296,10 +269,13 @@ windows_zip() {
     else
         # The Wine environment stays inside the subshell, and with it the
         # problems it records: its status says whether there were any.
-        local before=${#failures[@]}
+        local before=${#problems[@]}
         (
             export VEKTOR_WIN_DIR=$work/wine$bits VEKTOR_WINE=$wine VEKTOR_WINESERVER=$wineserver VEKTOR_SKIP_REASON=
-            export WINEPREFIX=$work/wine$bits/wineprefix WINEARCH=$arch WINEDEBUG=-all
+            # A 64-bit prefix, made by the 64-bit loader, runs either build
+            # (as the Windows tests' own).
+            export VEKTOR_WINEBOOT=$(command -v wine64 || echo /usr/lib/wine/wine64)
+            export WINEPREFIX=$work/wine$bits/wineprefix WINEARCH=win64 WINEDEBUG=-all
             export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
             unset DISPLAY WAYLAND_DISPLAY
             mkdir -p "$VEKTOR_WIN_DIR"
@@ -325,12 +301,13 @@ windows_zip() {
                 problem "the $bits-bit Wine prefix could not be made"
             fi
             bash tests/windows/prefix.sh stop
-            ((${#failures[@]} == before))
-        ) || failures+=("vektor.exe of the win$bits zip under Wine (see above)")
+            ((${#problems[@]} == before))
+        ) || problems+=("vektor.exe of the win$bits zip under Wine (see above)")
     fi
 }
-windows_zip 64 "$zip64"
-windows_zip 32 "$zip32"
+for entry in "${zips[@]}"; do
+    windows_zip "${entry%%:*}" "${entry#*:}"
+done
 
 if [[ $installed_before == no ]]; then
     dpkg -r vektor >/dev/null || problem "dpkg -r vektor failed"
@@ -354,7 +331,7 @@ else
         echo "  in $tree: $build"
         if (cd "$tree" && bash -c "$build") >"$work/source-build.log" 2>&1; then
             echo "  then: $program"
-            transcript "source archive, README's command" bash -c "cd '$tree' && $program"
+            transcript_check "source archive, README's command" bash -c "cd '$tree' && $program"
         else
             tail -n 40 "$work/source-build.log"
             problem "the README's command does not build vektor from the source archive"
@@ -363,11 +340,12 @@ else
 fi
 
 # --- 2. The other machines' packages -----------------------------------------
-# foreign DEB QEMU: lintian, then the package's vektor, unpacked (nothing of
+# foreign DEB: lintian, then the package's vektor, unpacked (nothing of
 # another machine is installed), under the emulator of its machine.
 foreign() {
-    local package=$1 emulator=$2 name qemu dir
+    local package=$1 emulator name qemu dir
     name=$(dpkg-deb -f "$package" Architecture)
+    emulator=$(machine_field runner system=linux debian="$name")
     say "the $name package"
     lintian_check "$package"
     dir=$work/$name
@@ -376,13 +354,13 @@ foreign() {
     elif ! qemu=$(command -v "$emulator"); then
         problem "$emulator is missing although qemu-user-static was installed"
     else
-        transcript "$name package's vektor under $emulator" "$qemu" "$dir/usr/bin/vektor"
+        transcript_check "$name package's vektor under $emulator" "$qemu" "$dir/usr/bin/vektor"
         version_check "$name package's vektor under $emulator" "$(dpkg-deb -f "$package" Version | sed 's/-[^-]*$//')" "$qemu" "$dir/usr/bin/vektor" --version
     fi
 }
-foreign "$arm64" qemu-aarch64-static
-foreign "$armhf" qemu-arm-static
-foreign "$i386" qemu-i386-static
+for package in "${debs[@]:1}"; do
+    foreign "$package"
+done
 
 # --- The hardening of the Linux release executables ---------------------------
 say "hardening of the Linux packages' vektor"

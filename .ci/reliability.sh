@@ -19,6 +19,9 @@
 #                      directory under /tmp)
 #   FUZZ_SECONDS       fuzzing time per target (default 60)
 #   JOBS               parallel build jobs (default: the number of CPUs)
+#
+# Not set -e: every step runs and every failure is named before the script
+# fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
@@ -30,16 +33,13 @@ jobs=${JOBS:-$(nproc)}
 work=${RELIABILITY_WORK:-$(mktemp -d /tmp/vektor-reliability.XXXXXX)}
 findings=$work/findings
 mkdir -p "$findings"
-failures=()
-
-ci_name=reliability
+script_name=reliability
+. tools/lib.sh
 
 # --- What the checks need ---------------------------------------------------
-#   clang, libclang-rt-14-dev  the clang build and its sanitizer and libFuzzer
-#                              runtimes (clang only recommends the latter)
-#   llvm                       llvm-symbolizer, for readable sanitizer reports
-. .ci/apt.sh
-install_missing reliability cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm || exit 1
+# needs_reliability in tools/lib.sh: clang, its sanitizer and libFuzzer
+# runtimes, llvm-symbolizer.
+install_missing reliability "${needs_reliability[@]}" || exit 1
 
 # Leak checks on; every sanitizer report ends the process that made it
 # (the build adds -fno-sanitize-recover=all).  The test presets set the same
@@ -58,19 +58,19 @@ build_and_test() {
     say "$name: configure and build"
     if ! cmake -S "$root" --preset "$name" -B "$dir" -DVEKTOR_WERROR=ON >"$dir.configure.log" 2>&1; then
         cat "$dir.configure.log"
-        failures+=("$name: configure")
+        problem "$name: configure"
         return 1
     fi
     if ! cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
         tail -n 100 "$dir.build.log"
-        failures+=("$name: build")
+        problem "$name: build"
         return 1
     fi
     say "$name: ctest"
     # The test preset leaves out the Windows build and the package, which
     # are the same under any sanitizer.
     if ! ctest --preset "$name" --test-dir "$dir" -j "$jobs"; then
-        failures+=("$name: ctest")
+        problem "$name: ctest"
     fi
     return 0
 }
@@ -87,7 +87,7 @@ if ((fuzz_ready)); then
         target=$(basename "$dir")
         binary=$work/fuzz/fuzz/$target
         if [[ ! -x $binary ]]; then
-            failures+=("$target: not built")
+            problem "$target: not built"
             continue
         fi
         outcome[$target]=clean
@@ -96,7 +96,7 @@ if ((fuzz_ready)); then
             say "$target: ${#regressions[@]} regression reproducers"
             if ! "$binary" -runs=1 "${regressions[@]}" >"$findings/$target.regressions.log" 2>&1; then
                 tail -n 60 "$findings/$target.regressions.log"
-                failures+=("$target: a regression reproducer fails")
+                problem "$target: a regression reproducer fails"
                 outcome[$target]="regression fails"
             fi
         fi
@@ -114,7 +114,7 @@ if ((fuzz_ready)); then
         if ! "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
             "${limit[@]}" -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1; then
             tail -n 80 "$log"
-            failures+=("$target: fuzzing found something (see $findings)")
+            problem "$target: fuzzing found something (see $findings)"
             outcome[$target]="FINDING"
         fi
         executions[$target]=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
@@ -127,9 +127,8 @@ say "summary"
 for target in "${!outcome[@]}"; do
     printf '  %-20s %12s executions  %s\n' "$target" "${executions[$target]:-?}" "${outcome[$target]}"
 done
-if ((${#failures[@]})); then
-    printf '  FAILED: %s\n' "${failures[@]}"
+if ((${#problems[@]})); then
     echo "  findings and logs: $findings"
-    exit 1
 fi
+problems_end
 echo "  all clean in $((SECONDS - started))s"

@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows build's tests (tests/windows, ctest -L windows)
-# need and a fresh Debian machine may lack:
-#   g++-mingw-w64-x86-64   the x86_64-w64-mingw32 cross compiler for the
-#                          64-bit vektor.exe
-#   g++-mingw-w64-i686     the i686-w64-mingw32 cross compiler for the 32-bit
-#                          vektor.exe
+# need and a fresh Debian machine may lack (needs_windows in tools/lib.sh):
+#   the compiler of each Windows build of tools/machines.txt
 #   wine, wine64           Wine with its 64-bit loader, to run the 64-bit
 #                          vektor.exe natively
 #   wine32:i386            Wine's 32-bit loader, to run the 32-bit vektor.exe
@@ -24,12 +21,14 @@
 # Needs root (CI runs as root).
 set -euo pipefail
 
-. "$(dirname "$0")/apt.sh"
+script_name=windows-deps
+. "$(dirname "$0")/../tools/lib.sh"
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
-install_missing windows-deps g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 wine32-preloader:i386
+mapfile -t packages < <(needs_windows)
+install_missing windows-deps "${packages[@]}"
 
 # Can this kernel start a 32-bit program?  wineserver32 is one that ends at
 # once.

@@ -273,6 +273,7 @@ void LoadConsoleIn(const BufferedInput& input) {
     vektor::console::TextIn& in = vektor::console::ConsoleIn;
     std::memcpy(in.buffer, input.text.data(), input.text.size());
     in.end = static_cast<std::uint32_t>(input.text.size());
+    in.buffer[in.end] = 0;  // the byte after the bytes read, as a refill stores it
     in.position = 0;
     in.open = true;
 }

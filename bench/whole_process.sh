@@ -13,9 +13,22 @@
 #
 # Then the ratios against the targets of the performance work:
 #   vektor <= 5 x the floor's instructions, < 1/6 of sort -g's instructions,
-#   peak memory <= the floor's + 1 MiB.
+#   peak memory <= the floor's + 1 MiB;
+# and, given a plain build of the same source (--plain), the target of the
+# hardened build: its work, the instructions of a run less those of its
+# floor, at most 1.15 x the plain build's work (less the plain floor's).
 #
-# Usage: bench/whole_process.sh [path/to/vektor]   (default: build/vektor)
+# Usage: bench/whole_process.sh [OPTION...] [path/to/vektor]   (default: build/vektor)
+#   --input=three        100 values in [-1000, 1000) with three decimals
+#                        (the default)
+#   --input=ten          100 ten-character numbers such as -352.334470: three
+#                        digits, a point and six decimals, negative about half
+#                        of the time
+#   --plain=PATH         a plain build of the same source (-DVEKTOR_HARDEN=OFF),
+#                        measured beside its own plain floor for the work ratio
+#   --instructions-only  the instruction counts and their targets alone (no
+#                        wall time, no peak memory); the exit status is 1
+#                        when one of those targets is missed
 # Environment: RUNS (hyperfine runs per command, default 30),
 #              BATCH (program runs in one timed command, default 20),
 #              SEED (input generator seed, default 20240607),
@@ -24,7 +37,9 @@
 #
 # A static program's start-up walks the environment (glibc's tunables), so
 # the instruction counts of vektor and of the floor both grow by the same
-# amount with every variable: the ratio is lowest in a bare environment.
+# amount with every variable: the ratio to the floor is highest in a bare
+# environment, where that shared cost is smallest.  The work ratio does not
+# depend on the environment.
 #
 # Standard output of every command goes to a regular file: on a character
 # device such as /dev/null vektor hands its buffer over at the end of every
@@ -33,22 +48,43 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+input_kind=three
+plain=
+instructions_only=0
+while (($# > 0)); do
+    case $1 in
+        --input=three | --input=ten) input_kind=${1#--input=} ;;
+        --plain=*) plain=${1#--plain=} ;;
+        --instructions-only) instructions_only=1 ;;
+        -*)
+            echo "whole_process: unknown option $1 (see the head of the script)" >&2
+            exit 2
+            ;;
+        *) break ;;
+    esac
+    shift
+done
 vektor=${1:-$here/../build/vektor}
 runs=${RUNS:-30}
 batch=${BATCH:-20}
 seed=${SEED:-20240607}
 
-for tool in gcc valgrind hyperfine /usr/bin/time awk nm; do
+tools=(gcc valgrind awk nm readelf)
+((instructions_only)) || tools+=(hyperfine /usr/bin/time)
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "whole_process: $tool is missing (.ci/bench-deps.sh installs what the benchmarks need)" >&2
         exit 2
     fi
 done
-if [[ ! -x $vektor ]]; then
-    echo "whole_process: no vektor binary at $vektor (build it, or pass its path)" >&2
-    exit 2
-fi
+for binary in "$vektor" ${plain:+"$plain"}; do
+    if [[ ! -x $binary ]]; then
+        echo "whole_process: no vektor binary at $binary (build it, or pass its path)" >&2
+        exit 2
+    fi
+done
 vektor=$(cd "$(dirname "$vektor")" && pwd)/$(basename "$vektor")
+[[ -z $plain ]] || plain=$(cd "$(dirname "$plain")" && pwd)/$(basename "$plain")
 sort_bin=$(command -v sort)
 
 work=$(mktemp -d)
@@ -64,28 +100,57 @@ fi
 # one, a hardened static PIE (the flags of cmake/hardening.cmake) beside a
 # hardened one, so that the ratio compares like with like.  A static PIE
 # relocates itself at start, which a plain static program does not.
-if readelf -h "$vektor" | grep -q '^ *Type: *DYN'; then
-    build_kind="hardened static PIE"
-    floor_flags=(-O2 -fPIE -static-pie -fstack-protector-strong -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3
-        -Wl,-z,relro,-z,now)
-    case $(uname -m) in x86_64 | i?86) floor_flags+=(-fcf-protection) ;; esac
-else
-    build_kind="plain static"
-    floor_flags=(-static -O2)
+# floor_for BINARY FLOOR: builds FLOOR as BINARY was built; sets build_kind
+# and floor_flags.
+floor_for() {
+    if readelf -h "$1" | grep -q '^ *Type: *DYN'; then
+        build_kind="hardened static PIE"
+        floor_flags=(-O2 -fPIE -static-pie -fstack-protector-strong -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3
+            -Wl,-z,relro,-z,now)
+        case $(uname -m) in x86_64 | i?86) floor_flags+=(-fcf-protection) ;; esac
+    else
+        build_kind="plain static"
+        floor_flags=(-static -O2)
+    fi
+    gcc "${floor_flags[@]}" -o "$2" "$here/floor.c"
+}
+if [[ -n $plain ]]; then
+    floor_for "$plain" "$work/plain-floor"
+    plain_kind=$build_kind plain_floor_flags=("${floor_flags[@]}")
 fi
-gcc "${floor_flags[@]}" -o "$work/floor" "$here/floor.c"
+floor_for "$vektor" "$work/floor"
 
-# 100 values in [-1000, 1000) with three decimals, from the Park-Miller
-# generator: integer steps below 2^53, so every awk gives the same numbers.
-awk -v seed="$seed" 'BEGIN {
-    x = seed % 2147483647
-    print 100
-    for (i = 0; i < 100; i++) {
-        x = (x * 16807) % 2147483647
-        printf "%.3f\n", (x % 2000000 - 1000000) / 1000
-    }
-    print ""
-}' > "$work/input.txt"
+if [[ $input_kind == three ]]; then
+    # 100 values in [-1000, 1000) with three decimals, from the Park-Miller
+    # generator: integer steps below 2^53, so every awk gives the same
+    # numbers.
+    awk -v seed="$seed" 'BEGIN {
+        x = seed % 2147483647
+        print 100
+        for (i = 0; i < 100; i++) {
+            x = (x * 16807) % 2147483647
+            printf "%.3f\n", (x % 2000000 - 1000000) / 1000
+        }
+        print ""
+    }' > "$work/input.txt"
+    input_text="size 100, three decimals, seed $seed"
+else
+    # 100 ten-character numbers from the same generator: a magnitude from
+    # 100.000000 to 999.999999 in millionths, written from its integer
+    # digits, negative for the lower half of the draws.
+    awk -v seed="$seed" 'BEGIN {
+        x = seed % 2147483647
+        print 100
+        for (i = 0; i < 100; i++) {
+            x = (x * 16807) % 2147483647
+            v = x % 1800000000
+            m = 100000000 + v % 900000000
+            printf "%s%d.%06d\n", v < 900000000 ? "-" : "", int(m / 1000000), m % 1000000
+        }
+        print ""
+    }' > "$work/input.txt"
+    input_text="size 100, ten-character numbers (-352.334470), seed $seed"
+fi
 sed -n '2,101p' "$work/input.txt" > "$work/numbers.txt"
 
 "$vektor" < "$work/input.txt" > "$work/vektor.out"
@@ -95,6 +160,13 @@ bytes=$(wc -c < "$work/vektor.out")
 if [[ $(wc -c < "$work/floor.out") -ne $bytes ]]; then
     echo "whole_process: the floor wrote $(wc -c < "$work/floor.out") bytes, vektor $bytes" >&2
     exit 1
+fi
+if [[ -n $plain ]]; then
+    "$plain" < "$work/input.txt" > "$work/plain.out"
+    if ! cmp -s "$work/plain.out" "$work/vektor.out"; then
+        echo "whole_process: the plain build writes other bytes than $vektor" >&2
+        exit 1
+    fi
 fi
 
 # Every measuring tool runs under this prefix, so that the programs it
@@ -125,6 +197,79 @@ instructions() {
 ir_floor=$(instructions "$work/input.txt" floor "${floor_cmd[@]}")
 ir_vektor=$(instructions "$work/input.txt" vektor "${vektor_cmd[@]}")
 ir_sort=$(instructions "$work/numbers.txt" sort "${sort_cmd[@]}")
+if [[ -n $plain ]]; then
+    ir_plain_floor=$(instructions "$work/input.txt" plain-floor "$work/plain-floor" "$bytes")
+    ir_plain=$(instructions "$work/input.txt" plain "$plain")
+fi
+
+# --- The instruction targets ----------------------------------------------------
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; then echo met; else echo MISSED; fi; }
+
+# Each verdict from the counts themselves, not from the rounded ratio.
+target() { if awk "BEGIN { exit !($1) }"; then echo met; else echo MISSED; fi; }
+missed=()
+floor_ratio=$(awk -v a="$ir_vektor" -v b="$ir_floor" 'BEGIN { printf "%.3f", a / b }')
+sort_ratio=$(awk -v a="$ir_vektor" -v b="$ir_sort" 'BEGIN { printf "%.3f", a / b }')
+floor_verdict=$(target "$ir_vektor <= 5 * $ir_floor")
+sort_verdict=$(target "6 * $ir_vektor < $ir_sort")
+[[ $floor_verdict == met ]] || missed+=("vektor / floor")
+[[ $sort_verdict == met ]] || missed+=("vektor / sort -g")
+if [[ -n $plain ]]; then
+    work_vektor=$((ir_vektor - ir_floor))
+    work_plain=$((ir_plain - ir_plain_floor))
+    work_ratio=$(awk -v a="$work_vektor" -v b="$work_plain" 'BEGIN { printf "%.3f", a / b }')
+    work_verdict=$(target "100 * $work_vektor <= 115 * $work_plain")
+    [[ $work_verdict == met ]] || missed+=("work vektor / plain")
+fi
+
+describe() {
+    echo "vektor:        $vektor"
+    echo "input:         $input_text; vektor writes $bytes bytes"
+    if [[ ${MINIMAL_ENV:-0} == 1 ]]; then
+        echo "environment:   PATH only (MINIMAL_ENV=1)"
+    else
+        echo "environment:   $(env | wc -l) variables, as inherited (static start-up walks them)"
+    fi
+    echo "static binary: $([[ $static -gt 0 ]] && echo yes || echo NO), $build_kind; ios_base::Init symbols: $ios_init; std::locale symbols: $cxx_locale"
+    echo "floor:         gcc ${floor_flags[*]}"
+    if [[ -n $plain ]]; then
+        echo "plain build:   $plain ($plain_kind)"
+        echo "plain floor:   gcc ${plain_floor_flags[*]}"
+    fi
+}
+
+# The instruction lines of the report.
+instruction_targets() {
+    if [[ -n $plain ]]; then
+        echo "work          vektor / plain   = $work_ratio   (target <= 1.15: $work_verdict)"
+    fi
+    echo "instructions  vektor / floor   = $floor_ratio   (target <= 5.00: $floor_verdict)"
+    echo "instructions  vektor / sort -g = $sort_ratio   (target <  0.1667: $sort_verdict)"
+}
+
+if ((instructions_only)); then
+    describe
+    echo
+    printf '%-14s %14s %14s\n' "" "instructions" "work"
+    printf '%-14s %14s\n' floor "$ir_floor"
+    printf '%-14s %14s %14s\n' vektor "$ir_vektor" "$((ir_vektor - ir_floor))"
+    if [[ -n $plain ]]; then
+        printf '%-14s %14s\n' "plain floor" "$ir_plain_floor"
+        printf '%-14s %14s %14s\n' "plain vektor" "$ir_plain" "$work_plain"
+    fi
+    printf '%-14s %14s\n' "sort -g" "$ir_sort"
+    echo
+    instruction_targets
+    if ((${#missed[@]} == 0)); then
+        echo "verdict: every instruction target met"
+        exit 0
+    fi
+    missed_text=$(printf '%s; ' "${missed[@]}")
+    echo "verdict: MISSED (${missed_text%; })"
+    exit 1
+fi
 
 # --- Wall time ----------------------------------------------------------------
 
@@ -176,18 +321,7 @@ rss_sort=$(peak "$work/numbers.txt" "${sort_cmd[@]}")
 
 # --- Report -------------------------------------------------------------------
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; then echo met; else echo MISSED; fi; }
-
-echo "vektor:        $vektor"
-echo "input:         size 100, seed $seed; vektor writes $bytes bytes"
-if [[ ${MINIMAL_ENV:-0} == 1 ]]; then
-    echo "environment:   PATH only (MINIMAL_ENV=1)"
-else
-    echo "environment:   $(env | wc -l) variables, as inherited (static start-up walks them)"
-fi
-echo "static binary: $([[ $static -gt 0 ]] && echo yes || echo NO), $build_kind; ios_base::Init symbols: $ios_init; std::locale symbols: $cxx_locale"
-echo "floor:         gcc ${floor_flags[*]}"
+describe
 echo
 printf '%-10s %14s %14s %14s %12s\n' "" "instructions" "wall med. us" "wall min us" "peak KiB"
 for name in floor vektor "sort -g"; do
@@ -198,13 +332,14 @@ for name in floor vektor "sort -g"; do
     esac
     printf '%-10s %14s %14s %14s %12s\n' "$name" "$ir" "$(wall "$name" 4)" "$(wall "$name" 7)" "$rss"
 done
+if [[ -n $plain ]]; then
+    printf '%-10s %14s   (work %s)\n' "plain" "$ir_plain" "$work_plain"
+    printf '%-10s %14s\n' "pl. floor" "$ir_plain_floor"
+fi
 echo
 
-floor_ratio=$(ratio "$ir_vektor" "$ir_floor")
-sort_ratio=$(ratio "$ir_vektor" "$ir_sort")
 rss_extra=$((rss_vektor - rss_floor))
-echo "instructions  vektor / floor   = $floor_ratio   (target <= 5.00: $(verdict "$floor_ratio" 5))"
-echo "instructions  vektor / sort -g = $sort_ratio   (target <  0.1667: $(verdict "$sort_ratio" 0.16666))"
+instruction_targets
 echo "wall (median) vektor / floor   = $(ratio "$(wall vektor 4)" "$(wall floor 4)")"
 echo "wall (median) vektor / sort -g = $(ratio "$(wall vektor 4)" "$(wall "sort -g" 4)")"
 echo "peak memory   vektor - floor   = $rss_extra KiB   (target <= 1024 KiB: $(verdict "$rss_extra" 1024))"

@@ -90,19 +90,22 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
 endif()
 
 # vektor_harden(TARGET...): the compile flags on each target, position-
-# independent code, and for an executable the link flags.
+# independent code for an executable (-fPIE), and for the executable the
+# link flags.  The static libraries go into executables only, never into a
+# shared object, so they are compiled -fPIE as well, not -fPIC: code for a
+# shared object reaches a thread-local variable through a call of
+# __tls_get_addr as far as the compiler knows (the linker makes it an
+# offset from the thread pointer, but the call has already cost the caller
+# a stack frame), where code for an executable reads it in one instruction.
 function(vektor_harden)
   if(NOT vektor_harden_link)
     return()
   endif()
   foreach(target IN LISTS ARGN)
-    target_compile_options(${target} PRIVATE ${vektor_harden_compile})
+    target_compile_options(${target} PRIVATE ${vektor_harden_compile} -fPIE)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
-      target_compile_options(${target} PRIVATE -fPIE)
       target_link_options(${target} PRIVATE ${vektor_harden_link})
-    else()
-      set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE ON)
     endif()
   endforeach()
 endfunction()

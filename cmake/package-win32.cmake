@@ -1,8 +1,8 @@
 # The Windows install rules and zip (included by install.cmake): one folder
 # vektor-VERSION-win32 (vektor-VERSION-win64 for the 64-bit build) with
 # vektor.exe, a README.txt written for Windows users (doc/windows-readme.txt),
-# the licence and the manual rendered as plain text, the text files with CR LF
-# line ends.
+# the licence and the manual rendered as plain text in its Windows terms
+# (cmake/text-crlf.cmake), the text files with CR LF line ends.
 
 install(TARGETS vektor
   RUNTIME DESTINATION .

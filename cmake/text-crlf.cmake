@@ -1,6 +1,8 @@
 # A text file for the Windows zip, with CR LF line ends: the file IN as it
 # is, or with GROFF the manual page IN rendered as plain ASCII text (no
-# bold, underline or colour sequences).
+# bold, underline or colour sequences) in its Windows terms: the page's
+# register "windows" set to 1 picks the Windows text where the page holds
+# one for each system.
 #
 #   cmake -DIN=FILE -DOUT=FILE [-DGROFF=groff] -P cmake/text-crlf.cmake
 foreach(var IN ITEMS IN OUT)
@@ -14,7 +16,7 @@ if(DEFINED GROFF)
     message(FATAL_ERROR "groff was not found (package groff-base): the manual cannot be rendered as text")
   endif()
   execute_process(
-    COMMAND "${GROFF}" -man -Tascii -P-cbou "${IN}"
+    COMMAND "${GROFF}" -man -rwindows=1 -Tascii -P-cbou "${IN}"
     OUTPUT_VARIABLE text
     ERROR_VARIABLE errors
     RESULT_VARIABLE status)

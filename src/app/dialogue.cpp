@@ -1,7 +1,5 @@
 #include "app/dialogue.h"
 
-#include <cstring>
-
 #include "app/exchange_sort.h"
 #include "console/check_io.h"
 #include "console/console_in.h"
@@ -71,12 +69,14 @@ void SortVector(TVector& vector, std::int32_t count) {
 
 // The exchange moves the eight bytes of each element as they are.  A copy
 // through a double can pass the value through the x87 stack (i386), whose
-// load quiets a signalling NaN: the bytes would change on the way.
+// load quiets a signalling NaN: the bytes would change on the way.  The
+// moves are fixed-size copies (CopyFixed): a memcpy into the vector would be
+// a checked call at every exchange in the fortified build.
 void SwapReals(double& a, double& b) {
     unsigned char t[sizeof(double)];
-    std::memcpy(t, &a, sizeof t);
-    std::memcpy(&a, &b, sizeof t);
-    std::memcpy(&b, t, sizeof t);
+    CopyFixed<sizeof t>(t, &a);
+    CopyFixed<sizeof t>(&a, &b);
+    CopyFixed<sizeof t>(&b, t);
 }
 
 void RunDialogue() {

@@ -13,16 +13,23 @@ namespace vektor::app {
 // nothing from in front can reach it, so the next pass ends there: the
 // exchanges are those of passes over all count - 1 pairs, made in the same
 // order, with about half the comparisons.
+//
+// A pass walks one pointer, the right element of the pair: the place of the
+// last exchange is that pointer, not an index kept beside it, so a pair that
+// is in order costs a load, a comparison and the step.
 template <class Exchange>
 void ExchangeSort(double* elements, std::int32_t count, Exchange exchange) {
-    // The pairs (i - 1, i) for i below end are still to be looked at.
-    std::int32_t end = count;
-    while (end > 1) {
-        std::int32_t lastExchange = 0;
-        for (std::int32_t i = 1; i < end; ++i) {
-            if (elements[i - 1] > elements[i]) {
-                exchange(elements[i - 1], elements[i]);
-                lastExchange = i;
+    if (count < 2) return;
+    // The pairs (right - 1, right) for right below end are still to be
+    // looked at.
+    double* const second = elements + 1;
+    double* end = elements + count;
+    while (end > second) {
+        double* lastExchange = elements;
+        for (double* right = second; right != end; ++right) {
+            if (right[-1] > right[0]) {
+                exchange(right[-1], right[0]);
+                lastExchange = right;
             }
         }
         end = lastExchange;

@@ -40,13 +40,24 @@ void IoErrorMessage(std::int32_t code, ErrorText& message) {
     AppendDecimal(message, code);
 }
 
-VEKTOR_NOINLINE void CheckIo() {
-    if (IoError == 0) return;
+namespace {
+
+// The raising, out of line and cold: its message buffer, and the stack
+// protector's canary that guards it, are set up only when a failure is
+// raised, not at every statement's check.  The address is the check's own
+// return address, in the statement that the check closes.
+[[gnu::cold]] VEKTOR_NOINLINE void RaiseIoError(const void* address) {
     std::int32_t code = IoError;
     IoError = 0;
     ErrorText message;
     IoErrorMessage(code, message);
-    RaiseError(ErrorKind::InOutError, code, message, VEKTOR_CALLER_ADDRESS());
+    RaiseError(ErrorKind::InOutError, code, message, address);
+}
+
+}  // namespace
+
+VEKTOR_NOINLINE void CheckIo() {
+    if (IoError != 0) RaiseIoError(VEKTOR_CALLER_ADDRESS());
 }
 
 }  // namespace vektor::console

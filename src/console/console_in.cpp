@@ -43,6 +43,7 @@ void Refill() {
         count = 1;
     }
     in.end = count;
+    in.buffer[count] = 0;  // the scan's stop
 }
 
 bool IsSeparator(int c) {
@@ -132,13 +133,15 @@ VEKTOR_ALWAYS_INLINE std::size_t TakeToken(unsigned char* token, std::size_t lim
     if (!SkipSeparators()) return 0;
     // SkipSeparators leaves the stream open with the token's first byte
     // unread in the buffer.  A token ends at a byte up to 32 (a separator,
-    // given back, or a byte 26, never consumed) or at its limit.
+    // given back, or a byte 26, never consumed) or at its limit.  The scan
+    // runs to the first such byte, at the latest to the byte 0 that the
+    // refill stored after the bytes read, and is then cut at the limit.
     TextIn& in = ConsoleIn;
     const unsigned char* start = in.buffer + in.position;
     std::size_t available = in.end - in.position;
-    std::size_t scan = available < limit ? available : limit;
     std::size_t length = 0;
-    while (length < scan && !IsSeparator(start[length])) ++length;
+    while (!IsSeparator(start[length])) ++length;
+    if (length > limit) length = limit;
     in.position += static_cast<std::uint32_t>(length);
     if (length < available || length == limit) {
         bytes = start;

@@ -26,7 +26,10 @@ struct TextIn {
     platform::Handle source;
     std::uint32_t position;  // next byte to consume
     std::uint32_t end;       // bytes from position up to end are unread
-    unsigned char buffer[kInputBufferSize];
+    // The bytes read, and one place more: a refill stores a byte 0 just
+    // after the bytes it brings, so that a scan for a token's end stops
+    // there without counting the bytes left.
+    unsigned char buffer[kInputBufferSize + 1];
 };
 
 extern TextIn ConsoleIn;

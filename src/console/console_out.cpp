@@ -77,16 +77,17 @@ VEKTOR_NOINLINE bool HandOverWithRequests(const unsigned char* bytes, std::size_
 
 // Copies count bytes.  The few bytes of a number or a prompt are copied with
 // two overlapping moves of 8 or 4 bytes, which costs less than a call of
-// memcpy.
+// memcpy; as fixed-size copies (CopyFixed) they stay moves in the fortified
+// build too, where a memcpy at the buffer's fill is a checked call.
 VEKTOR_ALWAYS_INLINE void CopyBytes(unsigned char* to, const unsigned char* from, std::size_t count) {
     if (count > 16) {
         std::memcpy(to, from, count);
     } else if (count >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + count - 8, from + count - 8, 8);
+        CopyFixed<8>(to, from);
+        CopyFixed<8>(to + count - 8, from + count - 8);
     } else if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
+        CopyFixed<4>(to, from);
+        CopyFixed<4>(to + count - 4, from + count - 4);
     } else if (count != 0) {
         to[0] = from[0];
         to[count / 2] = from[count / 2];

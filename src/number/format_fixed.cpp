@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number/digits.h"
 #include "number/format_fixed.h"
 #include "number/scale.h"
+#include "platform/compiler.h"
 
 namespace vektor::number {
 namespace {
@@ -92,25 +94,14 @@ struct DigitString {
     }
 };
 
-// "00" to "99".
-constexpr auto kDigitPairs = [] {
-    struct Pairs {
-        char text[200];
-    } pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs.text[2 * i] = static_cast<char>('0' + i / 10);
-        pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
 // The count lowest decimal digits of value, with leading zeros, ending just
-// before end, two at a time from a table of pairs; returns value without
-// them.
+// before end, two at a time from a table of pairs (a fixed-size copy, not a
+// memcpy: the text's room at end is known only at run time, so a fortified
+// memcpy there would be a checked call); returns value without them.
 std::uint32_t PutDigitPairsBefore(char* end, std::uint32_t value, std::int32_t count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
-        std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
+        CopyFixed<2>(end, kDigitPairs.text + 2 * (value % 100));
         value /= 100;
     }
     if (count == 1) {
@@ -161,13 +152,17 @@ std::size_t FormatFixedForm(bool negative, Extended s, std::int32_t k, std::int3
     if (decimalsOfValue == decimals && digits.value <= UINT32_MAX) {
         // The listing's case: every position written comes from value, which
         // fits 32 bits.  Its digits from right to left, the point in between.
+        // What is left for the integer part has integerDigits digits at most
+        // (value is below 2 × 10^last, and below 10^last when the lead digit
+        // is 0), so the decimal writer, which stops when no digit is left,
+        // writes it in the same places, from "0" for a value below 1 on.
         auto rest = static_cast<std::uint32_t>(digits.value);
         char* point = p + integerDigits;
         if (decimals > 0) {
             rest = PutDigitPairsBefore(point + 1 + decimals, rest, decimals);
             *point = '.';
         }
-        PutDigitPairsBefore(point, rest, integerDigits);
+        PutDigitsBefore<10>(point, rest, integerDigits);
         return static_cast<std::size_t>(point + (decimals > 0 ? decimals + 1 : 0) - text);
     }
     p = PutDigits(p, digits.value / scale, integerOfValue);

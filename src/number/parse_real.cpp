@@ -56,7 +56,13 @@ VEKTOR_ALWAYS_INLINE std::size_t GatherDigits(const unsigned char* s, std::size_
     std::size_t exactEnd = n - i > room ? i + room : n;
     std::size_t first = i;
     std::uint64_t exact = mantissa.exact;
-    for (; i < exactEnd && IsDecimal(s[i]); ++i) exact = exact * 10 + (s[i] - '0');
+    // A byte below '0' wraps around to a large value: one test for a digit,
+    // and the value is added as it is, unsigned, without a widening.
+    for (; i < exactEnd; ++i) {
+        std::uint32_t digit = static_cast<std::uint32_t>(s[i]) - '0';
+        if (digit > 9) break;
+        exact = exact * 10 + digit;
+    }
     mantissa.exact = exact;
     mantissa.count += static_cast<std::int32_t>(i - first);
     if (i < n && IsDecimal(s[i])) i = PushMoreDigits(s, i, n, mantissa);

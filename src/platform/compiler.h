@@ -1,9 +1,12 @@
 // What the program asks of the compiler and learns of the machine beyond
 // standard C++, in one place: the spellings below, which GCC and Clang both
-// understand, and the tests of the compiler's predefined macros.  The x87
+// understand, the tests of the compiler's predefined macros, and the short
+// copy that the compiler makes as moves in a fortified build too.  The x87
 // unit's instructions stand in number/x87.h, which builds on these; whether
 // long double is the x87 format the build finds (cmake/extended.cmake).
 #pragma once
+
+#include <cstddef>
 
 // A failure is raised by a function of its own, never inlined: the code
 // address that the failure report shows is that function's return address,
@@ -45,3 +48,24 @@ __extension__ using CompilerUInt128 = unsigned __int128;
 #else
 #define VEKTOR_HAVE_UINT128 0
 #endif
+
+namespace vektor {
+
+// A short copy of a fixed number of bytes, made as the compiler's own moves.
+// With _FORTIFY_SOURCE=3 a memcpy into a buffer at a place known only at run
+// time (the fill of the output buffer, an element of the vector, a digit's
+// place in a text) is checked against the room left there, which is itself
+// computed at run time; GCC 12 proves such a check only against a room that
+// is a constant, so each of these copies stays a call of __memcpy_chk,
+// however short.  A loop of N steps is no call: the compiler makes it one
+// move or a few, as it makes a memcpy of N bytes in a build that is not
+// fortified.  The caller makes sure of the room at to, as it did for the
+// memcpy; a copy whose length comes from the data stays a memcpy, checked.
+template <std::size_t N>
+VEKTOR_ALWAYS_INLINE void CopyFixed(void* __restrict to, const void* __restrict from) {
+    auto* target = static_cast<unsigned char*>(to);
+    const auto* source = static_cast<const unsigned char*>(from);
+    for (std::size_t i = 0; i < N; ++i) target[i] = source[i];
+}
+
+}  // namespace vektor

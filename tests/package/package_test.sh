@@ -5,40 +5,29 @@
 #   package_test.sh deb     BUILD_DIR WORK_DIR CPACK
 #   package_test.sh lintian BUILD_DIR WORK_DIR
 #   package_test.sh manpage MANPAGE
+#   package_test.sh windows-texts SOURCE_DIR WORK_DIR CMAKE
 #   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX
 #   package_test.sh release-command SOURCE_DIR WORK_DIR
 #   package_test.sh release-native  SOURCE_DIR WORK_DIR
 #   package_test.sh format-check    SOURCE_DIR WORK_DIR
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
+#
+# Not set -e, nor pipefail: the checks run commands whose failure is what
+# they expect and read their status, and pipe whole outputs into grep -q,
+# which stops reading at its first match.
 set -u
+script_name=package-test
+. "$(dirname "$0")/../../tools/lib.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "SKIP: $*"; exit 77; }
 note() { echo "-- $*"; }
 
-# The size-3 transcript, byte for byte.
-TRANSCRIPT_IN=$'3\n3\n1\n2\n\n'
-TRANSCRIPT_OUT=$'Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n'
-
 # run_transcript BINARY SCRATCH: the binary, started from a directory of its
-# own through a pipe, writes exactly the transcript, nothing on standard
-# error, and ends with status 0.
+# own through a pipe, writes exactly the size-3 transcript, nothing on
+# standard error, and ends with status 0.
 run_transcript() {
-    local bin=$1 dir=$2 status
-    [ -x "$bin" ] || fail "$bin is missing or not executable"
-    mkdir -p "$dir/run"
-    printf '%s' "$TRANSCRIPT_OUT" >"$dir/expected.out"
-    (cd "$dir/run" && printf '%s' "$TRANSCRIPT_IN" | "$bin" >"$dir/actual.out" 2>"$dir/actual.err")
-    status=$?
-    if ! cmp -s "$dir/expected.out" "$dir/actual.out"; then
-        echo "expected:"; od -c "$dir/expected.out"
-        echo "actual:"; od -c "$dir/actual.out"
-        fail "$bin: standard output differs from the transcript"
-    fi
-    [ ! -s "$dir/actual.err" ] || { cat "$dir/actual.err"; fail "$bin: wrote to standard error"; }
-    [ "$status" -eq 0 ] || fail "$bin: exit status $status, expected 0"
-    note "$bin ran the size-3 transcript byte for byte, status 0"
+    [ -x "$1" ] || fail "$1 is missing or not executable"
+    transcript "$2" "$1" || fail "$1 does not run the size-3 transcript (above)"
 }
 
 # check_manpage_gz FILE: a gzip file holding the vektor(1) page.
@@ -77,41 +66,21 @@ find_deb() {
     printf '%s\n' "$debs"
 }
 
-# path_without DIR NAME...: fills DIR with links to every command on PATH
-# except the NAMEs (shell patterns) and prints DIR, a PATH on which those
-# commands are missing as on a machine without their packages.  The first
-# command of a name on PATH is the one linked, as the shell would find it.
-path_without() {
-    local dir=$1 entry file name pattern
-    shift
-    { rm -rf "$dir" && mkdir -p "$dir"; } || fail "cannot make $dir"
-    local -A seen=()
-    local targets=()
-    local IFS=:
-    for entry in $PATH; do
-        [ -d "$entry" ] || continue
-        for file in "$entry"/*; do
-            name=${file##*/}
-            [ -z "${seen[$name]+x}" ] && [ -x "$file" ] && [ ! -d "$file" ] || continue
-            seen[$name]=1
-            for pattern in "$@"; do
-                # shellcheck disable=SC2254
-                case $name in $pattern) continue 2 ;; esac
-            done
-            targets+=("$file")
-        done
-    done
-    ((${#targets[@]} == 0)) || ln -s -t "$dir" -- "${targets[@]}" || fail "cannot fill $dir"
-    printf '%s\n' "$dir"
-}
-
 # skip_without_release_needs: skips where a command that tools/release
 # needs on every machine is missing, naming it.
 skip_without_release_needs() {
-    local command
-    for command in git cmake cpack make g++ gzip groff tar dpkg dpkg-shlibdeps file strip sha256sum realpath; do
-        command -v "$command" >/dev/null || skip "$command is missing, which tools/release needs (tools/release --help lists the packages)"
-    done
+    local command package _
+    while read -r command package _; do
+        command -v "$command" >/dev/null || skip "$command is missing (package $package), which tools/release needs"
+    done < <(release_native_needs)
+}
+
+# The commands that the full release needs beyond this machine's own, as
+# tools/release reads them (every name of each): hidden from PATH, they make
+# a machine without the release's cross tools, whichever of them this one
+# has.
+release_cross_commands() {
+    release_cross_needs | awk '{ print $1 }' | tr '|' '\n'
 }
 
 mode=${1:-}
@@ -223,15 +192,44 @@ manpage)
     page=$2
     [ -f "$page" ] || fail "$page is missing"
     command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
-    out=$(groff -man -ww -z "$page" 2>&1)
-    [ -z "$out" ] || { printf '%s\n' "$out"; fail "groff -man -ww -z warns about $page"; }
-    note "groff -man -ww -z: no warnings"
+    # The page as it stands, and its Windows text (the register windows set),
+    # which the Windows zips carry as vektor.txt.
+    for register in "" -rwindows=1; do
+        out=$(groff -man -ww -z $register "$page" 2>&1)
+        [ -z "$out" ] || { printf '%s\n' "$out"; fail "groff -man -ww -z $register warns about $page"; }
+        note "groff -man -ww -z $register: no warnings"
+    done
+    # The Linux page speaks of the Linux shell, not of the Windows ones.
+    text=$(groff -man -Tascii -P-cbou "$page" 2>&1)
+    for term in 'echo $?' 'in module vektor at' 'Ctrl-D'; do
+        case $text in *"$term"*) ;; *) fail "the Linux page lacks '$term'" ;; esac
+    done
+    for term in '%ERRORLEVEL%' '$LASTEXITCODE' 'C:\'; do
+        case $text in *"$term"*) fail "the Linux page holds the Windows term '$term'" ;; esac
+    done
+    note "the Linux page in Linux terms"
     # The check that lintian makes of an installed page, where man-db is.
     if command -v man >/dev/null; then
         out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
         [ -z "$out" ] || { printf '%s\n' "$out"; fail "man --warnings complains about $page"; }
         note "man --warnings: no warnings"
     fi
+    ;;
+
+windows-texts)
+    # README.txt, LICENSE.txt and vektor.txt as the Windows build makes them
+    # for its zip (cmake/package-win32.cmake), checked as the release check
+    # checks the zips' own: plain ASCII, CR LF, the manual in Windows terms.
+    source=$2 work=$3 cmake=$4
+    command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
+    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    for pair in doc/windows-readme.txt:README.txt LICENSE:LICENSE.txt doc/vektor.1:vektor.txt; do
+        in=$source/${pair%%:*} name=${pair#*:} render=()
+        [ "$name" = vektor.txt ] && render=("-DGROFF=$(command -v groff)")
+        "$cmake" "-DIN=$in" "-DOUT=$work/$name" "${render[@]}" -P "$source/cmake/text-crlf.cmake" ||
+            fail "cmake/text-crlf.cmake could not write $name"
+    done
+    bash "$source/tests/package/windows_texts.sh" "$work" || fail "the Windows zip's texts (above)"
     ;;
 
 without-tests)
@@ -301,15 +299,20 @@ release-command)
 
     # Needs: each missing command named with its package, all in one
     # message, and the way to this machine's files alone where only the
-    # cross tools lack.
-    cross=(zip 'i686-w64-mingw32-*' 'aarch64-linux-gnu-*')
+    # cross tools lack.  Which tools they are, the table of machines says.
+    mapfile -t cross < <(release_cross_commands)
+    named='' packages=''
+    while read -r names package _; do
+        named+="*  ${names%%|*} *package $package "
+        [[ " $packages " == *" $package "* ]] || packages+=" $package"
+    done < <(release_cross_needs)
     PATH=$(path_without "$work/no-cross" "${cross[@]}") release_case no-cross 1 '' \
-        '*  zip *package zip *  i686-w64-mingw32-g++ *package g++-mingw-w64-i686 *  aarch64-linux-gnu-g++ *package g++-aarch64-linux-gnu *
-release: install them with: apt-get install zip g++-mingw-w64-i686 g++-aarch64-linux-gnu
-release: or *tools/release --native-only outdir' outdir
+        "$named*
+release: install them with: apt-get install${packages}
+release: or *tools/release --native-only outdir" outdir
     PATH=$(path_without "$work/no-groff" "${cross[@]}" groff file) release_case no-groff 1 '' \
-        '*package groff-base *package file *package zip *package g++-mingw-w64-i686 *package g++-aarch64-linux-gnu *
-release: install them with: apt-get install groff-base file zip g++-mingw-w64-i686 g++-aarch64-linux-gnu' outdir
+        "*package groff-base *package file $named*
+release: install them with: apt-get install groff-base file${packages}" outdir
     # --native-only asks for no cross tool, but still for this machine's.
     PATH=$(path_without "$work/no-file" "${cross[@]}" file) release_case native-only-no-file 1 '' \
         'release: missing, so nothing was built:
@@ -326,7 +329,8 @@ release-native)
     skip_without_release_needs
     { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
     arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
-    PATH=$(path_without "$work/path" zip 'i686-w64-mingw32-*' 'aarch64-linux-gnu-*')
+    mapfile -t cross < <(release_cross_commands)
+    PATH=$(path_without "$work/path" "${cross[@]}")
     PATH=$PATH TMPDIR=$work "$source/tools/release" --native-only "$work/out" >"$work/release.log" 2>&1 ||
         { cat "$work/release.log"; fail "tools/release --native-only failed"; }
     cat "$work/release.log"
@@ -336,10 +340,13 @@ release-native)
     *) fail "tools/release --native-only made: $made" ;;
     esac
     (cd "$work/out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
-    for left in win32.zip arm64.deb; do
-        [ "$arch" = arm64 ] && [ $left = arm64.deb ] && continue
+    # Every other file of the table's release column is named as left out.
+    while read -r debian release_as; do
+        [ "$debian" != "$arch" ] || continue
+        left=$debian.$release_as
+        [ "$release_as" = zip ] || left=_$debian.deb
         grep -q "^  vektor.*$left (needs " "$work/release.log" || fail "the log does not name the left-out *$left"
-    done
+    done < <(machine_rows 'release=[dz]*' | awk '{ print $3, $9 }')
     rm -rf "$work/root" && dpkg -x "$work/out"/vektor_*_"$arch".deb "$work/root" || fail "dpkg -x failed"
     run_transcript "$work/root/usr/bin/vektor" "$work"
     ;;
@@ -367,7 +374,7 @@ format-check)
     ;;
 
 *)
-    echo "usage: $0 install|deb|lintian|manpage|without-tests|release-command|release-native|format-check ..." >&2
+    echo "usage: $0 install|deb|lintian|manpage|windows-texts|without-tests|release-command|release-native|format-check ..." >&2
     exit 2
     ;;
 esac

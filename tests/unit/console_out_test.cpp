@@ -318,7 +318,8 @@ TEST_F(ConsoleOutTest, WriteIntegerValues) {
         std::int32_t value;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{-42, "-42"}, Case{10, "10"},
+    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{-42, "-42"}, Case{10, "10"}, Case{99, "99"},
+                          Case{100, "100"}, Case{-1000005, "-1000005"}, Case{9090909, "9090909"},
                           Case{std::numeric_limits<std::int32_t>::max(), "2147483647"},
                           Case{std::numeric_limits<std::int32_t>::min(), "-2147483648"}}) {
         SCOPED_TRACE(c.text);

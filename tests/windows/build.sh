@@ -4,6 +4,8 @@
 # it, with the same compiler, the test helper pipe_feeder.exe and the test
 # program conversion_test.exe.
 #   build.sh CMAKE SOURCE_DIR BUILD_DIR PRESET BUILD_TYPE WERROR MINGW_CXX
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi

@@ -24,6 +24,8 @@
 # failure report and status 1.
 # INPUT: the bytes of standard input with printf %b escapes, or @NAME for
 # input made by the generator NAME below.
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 skip_unless_usable
@@ -155,12 +157,6 @@ normalise() {
         ${number:+-e "$number"} "$1" >"$1.norm"
 }
 
-problems=0
-problem() {
-    echo "MISMATCH: $*"
-    problems=$((problems + 1))
-}
-
 linux_status=$(cat linux.status) windows_status=$(cat windows.status)
 [[ $linux_status == "$windows_status" ]] ||
     problem "exit status: Linux $linux_status, Windows $windows_status"
@@ -199,9 +195,9 @@ else
         problem "the report is not the three lines of the failure report"
 fi
 
-if ((problems > 0)); then
+if ((${#problems[@]} > 0)); then
     echo "input:"
     show in.bin
-    fail "$problems difference(s) in case $name ($mode); files in $work"
+    fail "${#problems[@]} difference(s) in case $name ($mode); files in $work"
 fi
 echo "case $name ($mode): $(wc -c <windows.out) bytes of output, status $windows_status, same as Linux"

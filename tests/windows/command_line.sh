@@ -4,6 +4,8 @@
 # Windows user to the manual in the zip, vektor.txt, where the Linux build
 # names its manual page.
 #   command_line.sh LINUX_EXE WINDOWS_EXE
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 skip_unless_usable

@@ -2,6 +2,8 @@
 # Runs conversion_test.exe, built with the Windows platform layer, under Wine:
 # a code-page conversion into too small a buffer keeps the characters that fit.
 #   conversion.sh EXE
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 skip_unless_usable

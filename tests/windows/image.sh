@@ -6,6 +6,8 @@
 #   image.sh OBJDUMP EXE BITS
 # BITS is 32 (a PE32 image) or 64 (PE32+).  The release check runs it on the
 # executables of the zips.
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi

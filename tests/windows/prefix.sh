@@ -6,11 +6,16 @@
 # Everything Wine prints here goes to a log file and never to CTest's pipe:
 # the server and the processes it keeps (services.exe and the like) inherit
 # the descriptors of whoever started them, and CTest would wait for them.
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
 wine=$VEKTOR_WINE
+# The prefix is a 64-bit one, made by the 64-bit loader, which runs natively
+# on an x86-64 machine; it runs the 32-bit programs as well.
+wineboot=${VEKTOR_WINEBOOT:-$wine}
 wineserver=$VEKTOR_WINESERVER
 log=$VEKTOR_WIN_DIR/wineprefix.log
 
@@ -43,16 +48,13 @@ start() {
 
     # One server for the whole run: the processes that Wine keeps beside a
     # program (services.exe, the desktop, device drivers) start once, here,
-    # and not in the middle of a case.  Under qemu's user-mode emulator (a
-    # machine without 32-bit execution) the emulator dies of a signal inside
-    # Wine during nearly every wineboot, mostly harmlessly: a wineboot that
-    # ends with status 0 has made a usable prefix.  One that fails (a prefix
-    # left half made: kernel32.dll cannot be loaded) or hangs is made afresh,
-    # at most four times.
+    # and not in the middle of a case.  The 64-bit loader makes it natively;
+    # a wineboot that fails all the same (a prefix left half made) or hangs
+    # is made afresh, at most four times.
     local t0=$SECONDS attempt status
     for attempt in 1 2 3 4; do
         "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
-        timeout 300 "$wine" wineboot --init >>"$log" 2>&1 </dev/null
+        timeout 300 "$wineboot" wineboot --init >>"$log" 2>&1 </dev/null
         status=$?
         if ((status == 0)); then break; fi
         echo "attempt $attempt: wineboot ended with status $status; the prefix is made again"

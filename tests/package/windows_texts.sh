@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The text files of a Windows zip, checked as a Windows reader meets them:
+#
+#   windows_texts.sh DIR
+#
+# DIR holds README.txt, LICENSE.txt and vektor.txt: the folder of an
+# unpacked zip, or the files that a build renders for it.  Each must be
+# plain ASCII with CR LF line ends, for any Windows editor and code page.
+# The two that a reader follows, the manual (vektor.txt) and README.txt,
+# must speak in Windows terms: no command, path or name that only Linux
+# has.  The manual must also show the exit status as the Command Prompt
+# and PowerShell show it, the module name vektor.exe and the end of input
+# at the console.
+#
+# Prints each problem found; exit status 0 when there is none, 1 otherwise.
+#
+# Not set -e: every file is read and every problem named before the script
+# fails; the greps' "not found" is an answer, not a failure.
+set -u
+script_name='windows texts'
+. "$(dirname "$0")/../../tools/lib.sh"
+
+dir=${1:?usage: windows_texts.sh DIR}
+
+# Terms that belong to Linux alone, one to a line: the text to look for
+# (fixed, case as written), a semicolon, then why a Windows reader cannot
+# use it.
+linux_only='echo $?;the exit status as a Linux shell shows it
+/usr/share;a path of the Linux package
+/usr/bin;a path of the Linux package
+printf;a Linux shell command for the input
+cat -v;a Linux shell command
+man vektor;the Linux manual command
+Ctrl-D;the end of input at a Linux terminal
+Ctrl-V;the byte 26 at a Linux terminal
+ulimit;a Linux shell limit
+Linux error number;the error numbers of Linux
+EPIPE;a Linux error name
+in module vektor at;the module name of the Linux program'
+
+# Terms that the manual must hold, the same way.
+manual_needs='%ERRORLEVEL%;the exit status in a Command Prompt
+$LASTEXITCODE;the exit status in PowerShell
+type numbers.txt | vektor;a pipe in a Command Prompt
+vektor < numbers.txt;a file as input in a Command Prompt
+in module vektor.exe at;the module name of the Windows program
+Ctrl-Z then Enter;the end of input at the console
+README.txt;the other files of the zip
+LICENSE.txt;the other files of the zip'
+
+for name in README.txt LICENSE.txt vektor.txt; do
+    file=$dir/$name
+    if [[ ! -s $file ]]; then
+        problem "$name is missing or empty in $dir"
+        continue
+    fi
+    # Every line end a CR LF: no LF without its CR, no line without its end.
+    if grep -q $'[^\r]$\|^$' "$file"; then
+        problem "$name has a line end without CR (line $(grep -n -m 1 $'[^\r]$\|^$' "$file" | cut -d: -f1))"
+    fi
+    [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') == '\r\n' ]] || problem "$name does not end with CR LF"
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$file"; then
+        problem "$name is not plain ASCII text (line $(LC_ALL=C grep -n -m 1 '[^[:print:][:space:]]' "$file" | cut -d: -f1))"
+    fi
+    [[ $name == LICENSE.txt ]] && continue
+    while IFS=';' read -r term why; do
+        if grep -qF -- "$term" "$file"; then
+            problem "$name holds '$term', $why: $(grep -nF -m 1 -- "$term" "$file" | tr -d '\r')"
+        fi
+    done <<<"$linux_only"
+done
+
+if [[ -s $dir/vektor.txt ]]; then
+    while IFS=';' read -r term why; do
+        grep -qF -- "$term" "$dir/vektor.txt" || problem "vektor.txt lacks '$term', $why"
+    done <<<"$manual_needs"
+fi
+
+problems_end
+echo "windows texts: README.txt, LICENSE.txt and vektor.txt in $dir are plain ASCII with CR LF, in Windows terms"
