@@ -13,7 +13,8 @@
 #   BIND_NOW     BIND_NOW or NOW in the dynamic section (a static executable
 #                that is not a PIE has none: it binds nothing at run time)
 #   canary       the program's own functions call __stack_chk_fail
-#                (-fstack-protector-strong)
+#                (-fstack-protector-strong), where the machine's compiler
+#                has a stack protector at all (not on PA-RISC)
 #   fortified    the program's own functions call the C library's checked
 #                __*_chk functions (-D_FORTIFY_SOURCE)
 #   CET          on x86, main starts with an endbr marker (-fcf-protection)
@@ -56,6 +57,16 @@ fi
 read -r _ _ _ triple _ _ toolchain static_pie _ <<<"$row"
 
 failures=0
+
+# Whether the machine's compiler refuses a stack protector: GCC has none
+# for PA-RISC, whose stack grows upward (it warns, and -Werror refuses).
+# Where the compiler is not installed, a missing canary is a failure.
+has_stack_protector() {
+    local triple=$1 compiler=g++
+    [[ $triple == x86_64-linux-gnu ]] || compiler=$triple-g++
+    command -v "$compiler" >/dev/null || return 0
+    "$compiler" -Werror -fstack-protector-strong -x c++ -c -o /dev/null - <<<'int f();' 2>/dev/null
+}
 
 # "caller callee" for every direct call (or branch) out of a function of
 # the program itself (main and the vektor namespace).  On MIPS a call loads
@@ -123,6 +134,47 @@ program_calls() {
                 if (match($0, /<[^>+]+(\+0x[0-9a-f]+)?>$/)) {
                     callee = substr($0, RSTART + 1, RLENGTH - 2); sub(/\+.*/, "", callee)
                     print fn, callee
+                }
+            }'
+    elif [[ $triple == hppa-* ]]; then
+        # On PA-RISC a call's line ends in its return register (",rp"), and a
+        # call beyond a branch's reach goes to a stub that the linker puts
+        # before the code (ldil L%target,r1 then be,n offset(sr4,r1)): the
+        # stub's two words are read to name the callee.
+        local symbols
+        symbols=$("${triple}-nm" "$binary" | awk '$2 ~ /^[TtWw]$/ { print $1, $3 }')
+        "$objdump" -d --no-show-raw-insn "$binary" | awk -v symbols="$symbols" '
+            function hex(text,    i, v) {
+                v = 0
+                text = tolower(text)
+                for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+                return v
+            }
+            BEGIN {
+                n = split(symbols, lines, "\n")
+                for (i = 1; i <= n; i++) { split(lines[i], f, " "); name[sprintf("%.0f", hex(f[1]))] = f[2] }
+            }
+            /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); high = ""; next }
+            $2 == "be,n" && high != "" && $3 ~ /^[0-9a-f]+\(sr4,r1\)$/ {
+                low = $3; sub(/\(.*/, "", low)
+                stub[at] = sprintf("%.0f", high + hex(low))
+            }
+            { high = "" }
+            $2 == "ldil" && $3 ~ /^L%[0-9a-f]+,r1$/ {
+                at = $1; sub(/:$/, "", at); at = sprintf("%.0f", hex(at))
+                high = $3; sub(/^L%/, "", high); sub(/,r1$/, "", high); high = hex(high)
+            }
+            fn == "main" || fn ~ /6vektor/ {
+                if (match($0, /<[^>+]+(\+0x[0-9a-f]+)?>(,[a-z0-9]+)?$/)) {
+                    callee = substr($0, RSTART + 1); sub(/>.*/, "", callee); sub(/\+.*/, "", callee)
+                    calls++; caller[calls] = fn; target[calls] = sprintf("%.0f", hex($3)); named[calls] = callee
+                }
+            }
+            END {
+                for (i = 1; i <= calls; i++) {
+                    t = target[i]
+                    if ((t in stub) && (stub[t] in name)) print caller[i], name[stub[t]]
+                    else print caller[i], named[i]
                 }
             }'
     else
@@ -197,6 +249,8 @@ check() {
             fortified=$(awk '$2 ~ /^__[a-z0-9_]+_chk$/ && $2 !~ /stack_chk/ { print $2 }' <<<"$calls" | sort -u)
             if [[ -n $canary ]]; then
                 echo "  canary: yes, in $(wc -l <<<"$canary") functions of the program"
+            elif ! has_stack_protector "$triple"; then
+                echo "  canary: not available (the $triple compiler has no stack protector for its machine)"
             else
                 problems+=("no function of the program calls __stack_chk_fail")
             fi

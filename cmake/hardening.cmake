@@ -3,7 +3,10 @@
 # that link the same code):
 #
 #   -fstack-protector-strong     a canary in every function with a local array
-#                                or an address taken of a local
+#                                or an address taken of a local, where the
+#                                compiler has one (not for alpha, nor for
+#                                PA-RISC, whose stack grows upward: GCC only
+#                                warns there)
 #   -D_FORTIFY_SOURCE=3          the C library's checked calls where a size is
 #                                known, also at run time (optimised builds only:
 #                                the checks need it; at level 2 no call of the
@@ -27,8 +30,17 @@ set(vektor_harden_link "")
 if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   include(CheckCXXCompilerFlag)
   include(CheckCXXSourceCompiles)
-  list(APPEND vektor_harden_compile -fstack-protector-strong
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+  # A compiler without a stack protector for its machine accepts the flag
+  # with a warning, which -Werror turns into the refusal looked for.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  check_cxx_compiler_flag(-fstack-protector-strong VEKTOR_HAVE_STACK_PROTECTOR)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(VEKTOR_HAVE_STACK_PROTECTOR)
+    list(APPEND vektor_harden_compile -fstack-protector-strong)
+  else()
+    message(STATUS "vektor: no stack protector (this compiler has none for its machine)")
+  endif()
+  list(APPEND vektor_harden_compile $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
     check_cxx_compiler_flag(-fcf-protection VEKTOR_HAVE_CF_PROTECTION)
     if(VEKTOR_HAVE_CF_PROTECTION)
@@ -39,12 +51,31 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
 
   if(VEKTOR_STATIC)
     # A static PIE needs the C library's self-relocating start files
-    # (rcrt1.o); a toolchain without them fails this link.
-    set(CMAKE_REQUIRED_FLAGS -fPIE)
-    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
-    check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"\") < 0; }" VEKTOR_HAVE_STATIC_PIE)
-    unset(CMAKE_REQUIRED_FLAGS)
-    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    # (rcrt1.o); a toolchain without them fails this link.  A toolchain may
+    # also accept -static-pie and link something else (alpha's gives a
+    # dynamically linked executable at fixed addresses): the linked program
+    # is read, and counts only as a position-independent executable (type
+    # DYN) without a program interpreter.
+    if(NOT DEFINED VEKTOR_HAVE_STATIC_PIE)
+      set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/static-pie-probe)
+      file(WRITE ${probe_dir}/probe.cpp "#include <cstdio>\nint main() { return std::puts(\"\") < 0; }\n")
+      try_compile(linked ${probe_dir}/build SOURCES ${probe_dir}/probe.cpp
+        COMPILE_DEFINITIONS -fPIE LINK_OPTIONS -static-pie
+        COPY_FILE ${probe_dir}/probe OUTPUT_VARIABLE probe_log)
+      set(static_pie OFF)
+      if(linked AND CMAKE_READELF)
+        execute_process(COMMAND ${CMAKE_READELF} -hlW ${probe_dir}/probe
+          OUTPUT_VARIABLE probe_elf ERROR_QUIET RESULT_VARIABLE probe_read)
+        if(probe_read EQUAL 0 AND probe_elf MATCHES "Type: +DYN" AND NOT probe_elf MATCHES " INTERP ")
+          set(static_pie ON)
+        else()
+          message(STATUS "vektor: this toolchain accepts -static-pie, but the program it links is not a static PIE")
+        endif()
+      elseif(linked)
+        set(static_pie ON)
+      endif()
+      set(VEKTOR_HAVE_STATIC_PIE ${static_pie} CACHE INTERNAL "Whether the toolchain links a static PIE")
+    endif()
     if(VEKTOR_HAVE_STATIC_PIE)
       set(VEKTOR_STATIC_PIE ON)
       list(APPEND vektor_harden_link -static-pie)
