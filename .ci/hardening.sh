@@ -63,7 +63,7 @@ failures=0
 # Where the compiler is not installed, a missing canary is a failure.
 has_stack_protector() {
     local triple=$1 compiler=g++
-    [[ $triple == x86_64-linux-gnu ]] || compiler=$triple-g++
+    [[ $toolchain == - ]] || compiler=$triple-g++
     command -v "$compiler" >/dev/null || return 0
     "$compiler" -Werror -fstack-protector-strong -x c++ -c -o /dev/null - <<<'int f();' 2>/dev/null
 }
