@@ -24,7 +24,7 @@ inline constexpr struct DigitPairs {
     char text[200];
 } kDigitPairs = [] {
     DigitPairs pairs{};
-    for (int i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
         pairs.text[2 * i] = static_cast<char>('0' + i / 10);
         pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
@@ -43,6 +43,7 @@ constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDig
     Char* start = end;
     if constexpr (Base == 10) {
         while (value >= 100) {
+            // cppcheck-suppress redundantInitialization ; reads the table, which the generator above wrote once
             const char* pair = kDigitPairs.text + std::size_t{2} * (value % 100);
             value /= 100;
             start -= 2;
@@ -50,6 +51,7 @@ constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDig
             start[1] = static_cast<Char>(pair[1]);
         }
         if (value >= 10) {
+            // cppcheck-suppress redundantInitialization ; reads the table, which the generator above wrote once
             const char* pair = kDigitPairs.text + std::size_t{2} * value;
             start -= 2;
             start[0] = static_cast<Char>(pair[0]);
