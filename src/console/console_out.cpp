@@ -13,12 +13,13 @@ TextOut ConsoleOut;
 
 namespace {
 
+// Every line ends so, on every system.
+constexpr unsigned char kLineEnd[2] = {'\r', '\n'};
+
 // Standard output becomes the handle; a failed opening leaves the stream
 // closed and kIoOutputNotOpen pending.
 bool OpenConsoleOut() {
     TextOut& out = ConsoleOut;
-    out.lineEnd[0] = '\r';
-    out.lineEnd[1] = '\n';
     platform::Handle handle;
     if (!platform::GetStdHandle(platform::StdStream::Output, handle)) {
         IoError = platform::kIoOutputNotOpen;
@@ -211,7 +212,7 @@ void WriteFixed(number::Extended value, std::int32_t width, std::int32_t decimal
 }
 
 void WriteLine() {
-    HandOver(ConsoleOut.lineEnd, 2);
+    HandOver(kLineEnd, sizeof kLineEnd);
     EndStatement();
 }
 

@@ -6,7 +6,7 @@ namespace vektor::number {
 namespace {
 
 double ToDouble(Extended x) {
-#if defined(VEKTOR_EXTENDED_SOFTWARE)
+#if VEKTOR_EXTENDED_SOFTWARE
     return SoftToDouble(x);
 #else
     // The store through memory is what rounds, also where double arithmetic

@@ -22,9 +22,13 @@
 #include "number/soft_extended.h"
 #include "number/x87.h"
 
+#if !defined(VEKTOR_EXTENDED_SOFTWARE)
+#error "VEKTOR_EXTENDED_SOFTWARE must say, 0 or 1, whether the software type stands in (cmake/extended.cmake sets it)"
+#endif
+
 namespace vektor::number {
 
-#if defined(VEKTOR_EXTENDED_SOFTWARE)
+#if VEKTOR_EXTENDED_SOFTWARE
 using Extended = SoftExtended;
 
 constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {

@@ -1,8 +1,11 @@
 // The software extended arithmetic.  Each operation takes its operands apart
 // into a sign, an unbiased exponent and a normalised significand, forms the
-// exact result (or, for a quotient, the exact result's leading bits with the
-// rest folded into a sticky bit) as a 128-bit significand, and rounds it once
-// in RoundAndPack.
+// result as a 128-bit significand, and rounds it once in RoundAndPack.  The
+// 128 bits hold the exact result of a product, and of a sum or difference
+// whose operands lie at most 64 places apart; for a quotient, and for a sum
+// or difference of operands further apart, they hold the exact result's
+// leading bits with every bit below them folded into the lowest, a sticky
+// bit, which is all the rounding needs to round as the exact result would.
 #include "number/soft_extended.h"
 
 #include <bit>

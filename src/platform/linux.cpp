@@ -16,6 +16,11 @@
 // The first byte of the executable's image, placed by the linker.
 extern "C" const char __ehdr_start[];
 
+#if VEKTOR_COVERAGE
+// GCC's coverage runtime: writes the counts gathered so far.
+extern "C" void __gcov_dump();
+#endif
+
 namespace vektor::platform {
 namespace {
 
@@ -288,7 +293,12 @@ void LocateCode(const void* address, CodeLocation& where) {
 // action rather than running the report in a signal handler.
 void SetFaultHandler(FaultHandler) {}
 
+// The process ends at once, without the C library's exit; the coverage
+// build writes its counts first, which that exit would have written.
 void ExitProcess(std::int32_t status) {
+#if VEKTOR_COVERAGE
+    __gcov_dump();
+#endif
     _exit(status);
 }
 

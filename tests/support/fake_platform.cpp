@@ -131,19 +131,21 @@ namespace {
 
 // ASCII passes unchanged; anything else becomes the code page's default
 // character, enough for the tests.
-std::size_t ToSingleByte(const char16_t* text, std::size_t length, char* out, char fallback) {
+// One byte a unit, as far as the capacity goes.
+std::size_t ToSingleByte(const char16_t* text, std::size_t length, char* out, std::size_t capacity, char fallback) {
+    if (length > capacity) length = capacity;
     for (std::size_t i = 0; i < length; ++i) out[i] = text[i] < 128 ? static_cast<char>(text[i]) : fallback;
     return length;
 }
 
 }  // namespace
 
-std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t) {
-    return ToSingleByte(text, length, out, fake.ansiDefault);
+std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    return ToSingleByte(text, length, out, capacity, fake.ansiDefault);
 }
 
-std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t) {
-    return ToSingleByte(text, length, out, fake.oemDefault);
+std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    return ToSingleByte(text, length, out, capacity, fake.oemDefault);
 }
 
 void LocateCode(const void* address, CodeLocation& where) {

@@ -174,6 +174,14 @@ TEST_F(DialogueTest, StreamFailuresEndRun) {
     };
     const Case cases[] = {
         {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32"},
+        // Checked before the element is read: the malformed element's own
+        // error would otherwise take the place of the write's.
+        {"an element prompt cannot be written",
+         [](testing::FakePlatform& f) {
+             f.writeErrors = {0, 32};
+             f.input = "2\nabc\n";
+         },
+         "Zadej rozmer: ", "I/O error 32"},
         {"no standard output", [](testing::FakePlatform& f) { f.outputAvailable = false; }, "", "I/O error 105"},
         {"no standard input", [](testing::FakePlatform& f) { f.inputAvailable = false; },
          "Zadej rozmer: ", "I/O error 104"},

@@ -130,6 +130,10 @@ TEST_F(FailureReportTest, ReportCutAt1024) {
     const std::string report = Format(failure, kAddress);
     ASSERT_EQ(report.size(), 1024u);
     EXPECT_EQ(report, ("Exception " + std::string(1100, 'N')).substr(0, 1024));
+    // Written out whole: its bytes fit the conversion's buffer.
+    failure::ReportFailure(failure, kAddress);
+    ASSERT_EQ(fake().errorRequests.size(), 2u);
+    EXPECT_EQ(fake().errorRequests[0], report);
 }
 
 // What ConsoleOut still buffers goes out first; the report follows on

@@ -68,7 +68,9 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
 }
 
 // Memory exhaustion that reaches the top is reported with the failure made
-// for it at start-up, after what the console output still buffers.
+// for it at start-up, after what the console output still buffers; an
+// exception of no class the program knows, as a plain Exception without a
+// message.
 void WriteThenRunOutOfMemory() {
     console::WriteText(u"A[1]:=");
     console::EndStatement();
@@ -83,14 +85,24 @@ void WriteThenAskForTooLongAnArray() {
     throw std::bad_array_new_length();
 }
 
+void WriteThenThrowSomethingElse() {
+    console::WriteText(u"A[1]:=");
+    console::EndStatement();
+    console::CheckIo();
+    throw 42;
+}
+
 TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
     struct Case {
         const char* name;
         void (*dialogue)();
+        const char* cls;
+        const char* message;
     };
     const Case cases[] = {
-        {"bad_alloc", WriteThenRunOutOfMemory},
-        {"bad_array_new_length", WriteThenAskForTooLongAnArray},
+        {"bad_alloc", WriteThenRunOutOfMemory, "EOutOfMemory", "Out of memory"},
+        {"bad_array_new_length", WriteThenAskForTooLongAnArray, "EOutOfMemory", "Out of memory"},
+        {"an int", WriteThenThrowSomethingElse, "Exception", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +110,7 @@ TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         EXPECT_EQ(RunToExit(c.dialogue), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");
-        EXPECT_TRUE(IsReport(fake().Error(), "EOutOfMemory", "vektor", "Out of memory"));
+        EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
     }
 }
 

@@ -145,9 +145,9 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
     }
 }
 
-// The bounds of the extended range: 1e4932 is finite, 1e5119 overflows in the
-// product that passes the largest value, while 1e5120 is infinite without
-// arithmetic.
+// The ends of the extended range, bit for bit: 1e4932 is finite, just below
+// the largest value, and 1e-4950 is subnormal.  That 1e5119 overflows and
+// 1e5120 is infinite without arithmetic are rows of kRealCases.
 TEST(ParseReal, RangeOfTheExtendedFormat) {
     Extended value = number::kExtendedZero;
     ASSERT_TRUE(ParseReal("1e4932", value));

@@ -308,6 +308,35 @@ TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
     }
 }
 
+// The quotient at the edges of its digit estimates, also where the compiler
+// has no 128-bit integers to check it against.  Each digit's correction
+// stops once the rest of the divisor's high half reaches 2^32, where the
+// estimate can no longer be too large; the first two rows reach exactly
+// 2^32 after one correction, of the high digit and of the low digit.
+TEST(UInt128, DivideCorrectsEachDigitAsFarAsNeeded) {
+    const struct {
+        number::UInt128 n;
+        std::uint64_t d;
+        number::QuotientAndRemainder result;
+    } cases[] = {
+        {{0xB8C0C8FC8E7E6E06ull, 0xAD45F23D3B1A11DFull},
+         0xB8C0C8FDFFFFFFFEull,
+         {0xFFFFFFFE00000006ull, 0x58C13C453B1A11EBull}},  // high digit: the rest reaches 2^32
+        {{0x287863084809C691ull, 0x06CC1604DA711448ull},
+         0xD52B82F6F79B17AEull,
+         {0x3099FDF5D47D380Dull, 0x327A7373B26CD072ull}},  // low digit: the rest reaches 2^32
+        {{0x7FFFFFFFFFFFFFFFull, ~0ull}, 0x8000000000000000ull, {~0ull, 0x7FFFFFFFFFFFFFFFull}},
+        {{0xFFFFFFFFFFFFFFFEull, ~0ull}, ~0ull, {~0ull, 0xFFFFFFFFFFFFFFFEull}},
+        {{0, 1}, 0x8000000000000001ull, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.n.high << ":" << c.n.low << " / " << c.d);
+        number::QuotientAndRemainder q = number::Divide128By64(c.n, c.d);
+        EXPECT_EQ(q.quotient, c.result.quotient);
+        EXPECT_EQ(q.remainder, c.result.remainder);
+    }
+}
+
 // The two-word helpers against the compiler's 128-bit integers, where there
 // are any: products, quotients with their remainders, and sticky shifts.
 #if defined(__SIZEOF_INT128__)
