@@ -16,21 +16,20 @@ double ToDouble(Extended x) {
 #endif
 }
 
-bool IsFinite(Extended x) {
-    return !IsInf(x) && !IsNan(x);
-}
-
 }  // namespace
 
+// An infinite result comes of an infinite operand or of an overflow; a NaN
+// operand gives a NaN, never an infinity.  So an infinite result of operands
+// that are not infinite is an overflow.
 Extended MultiplyChecked(Extended a, Extended b) {
     Extended product = a * b;
-    if (IsInf(product) && IsFinite(a) && IsFinite(b)) RaiseOverflow();
+    if (IsInf(product) && !IsInf(a) && !IsInf(b)) RaiseOverflow();
     return product;
 }
 
 double RoundToDouble(Extended x) {
     double rounded = ToDouble(x);
-    if (std::isinf(rounded) && IsFinite(x)) RaiseOverflow();
+    if (std::isinf(rounded) && !IsInf(x)) RaiseOverflow();
     return rounded;
 }
 

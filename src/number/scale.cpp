@@ -5,7 +5,7 @@
 namespace vektor::number {
 
 Extended ScaleByTabledPowers(Extended v, std::int32_t n) {
-    if (n == 0 || v == kExtendedZero) return v;
+    if (v == kExtendedZero) return v;
     if (n >= kScaleLimit) return kExtendedInfinity;
     if (n <= -kScaleLimit) return kExtendedZero;
     std::int32_t m = n > 0 ? n : -n;

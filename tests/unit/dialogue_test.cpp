@@ -55,6 +55,7 @@ const RunCase kRunCases[] = {
     {"negative size", "-5\n\n", kEmptyRun, 0, nullptr, nullptr},
     {"most negative size", "-2147483648\n\n", kEmptyRun, 0, nullptr, nullptr},
     {"empty input", "", kEmptyRun, 0, nullptr, nullptr},
+    {"a size of 32 bytes that ends the input", std::string(31, '0') + "0", kEmptyRun, 0, nullptr, nullptr},
     {"input that ends early", "3\n1\n",
      "Zadej rozmer: A[1]:=A[2]:=A[3]:="
      "Vektor A\r\n    1.00    0.00    0.00\r\nVektor A\r\n    0.00    0.00    1.00\r\n",

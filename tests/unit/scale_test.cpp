@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "extended_bits.h"
+#include "failure/failures.h"
 #include "number/scale.h"
 
 namespace vektor {
@@ -87,6 +88,17 @@ TEST(PowersOfTen, EachEntryIsTheNearestExtendedValue) {
         for (std::int32_t i = 0; i < power.BitLength() - 64 && exact; ++i) exact = !power.Bit(i);
         EXPECT_EQ(exact, k <= number::kExactPowerLimit);
     }
+}
+
+// A product is an overflow only when it is infinite and neither factor is.
+TEST(MultiplyChecked, OverflowsOnlyFromFiniteFactors) {
+    const number::Extended kLargest = testing::FromBits(0x7FFE, ~0ull);
+    const number::Extended kTwo = number::ExtendedFromInteger(2);
+    EXPECT_EQ(BitsOf(number::MultiplyChecked(number::kExtendedInfinity, kTwo)), BitsOf(number::kExtendedInfinity));
+    EXPECT_EQ(BitsOf(number::MultiplyChecked(kTwo, number::kExtendedInfinity)), BitsOf(number::kExtendedInfinity));
+    EXPECT_EQ(BitsOf(number::MultiplyChecked(kLargest, number::ExtendedFromInteger(1))), BitsOf(kLargest));
+    EXPECT_THROW(number::MultiplyChecked(kLargest, kTwo), failure::EOverflow);
+    EXPECT_THROW(number::MultiplyChecked(kTwo, kLargest), failure::EOverflow);
 }
 
 }  // namespace

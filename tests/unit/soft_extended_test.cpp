@@ -300,6 +300,7 @@ TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
         {{0x4000000000000000ull, 0}, 127, {0, 1}},                      // all lost
         {{0, 0}, 127, {0, 0}},                                          // nothing to lose
         {{0, 1}, 200, {0, 1}},                                          // beyond both words
+        {{0, 0}, 200, {0, 0}},                                          // nothing to lose beyond them
     };
     for (const auto& c : cases) {
         number::UInt128 shifted = number::ShiftRightSticky(c.x, c.count);
