@@ -9,7 +9,7 @@
 #include "number/soft_extended.h"
 
 #include <bit>
-#include <compare>
+#include <utility>
 
 #include "number/uint128.h"
 #include "platform/compiler.h"
@@ -126,11 +126,11 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     return Quiet(aNan ? a : b);
 }
 
-// A NaN as the processor has it: exponent all ones, the integer bit set and
-// a fraction that is not zero.
+// Whether an x that IsNan takes is a NaN as the processor has it, with the
+// integer bit set (exponent all ones and a fraction that is not zero, as
+// IsNan has found); the others are encodings the processor does not support.
 bool IsSupportedNan(SoftExtended x) {
-    return (x.signAndExponent & kSoftExponentMask) == kMaxBiased && (x.significand & kSoftIntegerBit) != 0 &&
-           x.significand != kSoftIntegerBit;
+    return (x.significand & kSoftIntegerBit) != 0;
 }
 
 // The result of an operation with an operand that is no number: the NaN
@@ -279,7 +279,9 @@ SoftExtended operator/(SoftExtended x, SoftExtended y) {
     if (q.remainder != 0) {
         bool atLeastHalf = q.remainder >= b.significand - q.remainder;  // 2r >= b without overflow
         bool exactlyHalf = q.remainder == b.significand - q.remainder;
-        below = atLeastHalf ? (exactlyHalf ? kHalf : kHalf | 1) : 1;
+        // Exactly half cannot happen: 2r = b would make the odd part of the
+        // dividend's significand a multiple of 2q + 1 > 2^64.
+        below = atLeastHalf ? (exactlyHalf ? kHalf : kHalf | 1) : 1;  // GCOVR_EXCL_BR_LINE: see above
     }
     return RoundAndPack(negative, exponent, {q.quotient, below});
 }
@@ -291,12 +293,7 @@ namespace {
 // pseudo-denormal (exponent 0 with the integer bit set) thus weighs as the
 // normal with exponent 1 and the same significand, as in the unit; the two
 // zeros have the same key.
-struct Magnitude {
-    std::uint32_t exponent;
-    std::uint64_t significand;
-
-    auto operator<=>(const Magnitude&) const = default;
-};
+using Magnitude = std::pair<std::uint32_t, std::uint64_t>;  // exponent, significand
 
 Magnitude MagnitudeOf(SoftExtended x) {
     std::uint32_t biased = x.signAndExponent & kSoftExponentMask;
@@ -308,7 +305,7 @@ Magnitude MagnitudeOf(SoftExtended x) {
 bool operator==(SoftExtended a, SoftExtended b) {
     if (IsNan(a) || IsNan(b)) return false;
     Magnitude ma = MagnitudeOf(a), mb = MagnitudeOf(b);
-    if (ma.significand == 0 && mb.significand == 0) return true;  // +0 == −0
+    if (ma.second == 0 && mb.second == 0) return true;  // +0 == −0
     return SignBit(a) == SignBit(b) && ma == mb;
 }
 
@@ -356,16 +353,11 @@ double SoftToDouble(SoftExtended x) {
     constexpr std::uint64_t kDoubleIntegerBit = std::uint64_t{1} << 52;
     Parts p = Unpack(x);
     std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
-    switch (p.kind) {
-        case Kind::Zero:
-            return std::bit_cast<double>(sign);
-        case Kind::Infinite:
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-        case Kind::NaN:  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
-                                         ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
-        case Kind::Finite:
-            break;
+    if (p.kind == Kind::Zero) return std::bit_cast<double>(sign);
+    if (p.kind == Kind::Infinite) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    if (p.kind == Kind::NaN) {  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
+        return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
+                                     ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
     }
     // 53 bits stay: the significand moves 11 places right, and further below
     // the normal range of double.

@@ -165,7 +165,7 @@ TEST(LinuxPlatform, CodePagesAreUtf8) {
         {u"\U0001F600", "\xf0\x9f\x98\x80"},
         {std::u16string(1, char16_t(0xD800)) + u"x", "\xef\xbf\xbdx"},  // unpaired surrogate
         {std::u16string(1, char16_t(0xDC00)), "\xef\xbf\xbd"},
-        {u"x" + std::u16string(1, char16_t(0xDBFF)), "x\xef\xbf\xbd"},                  // a high surrogate at the end
+        {std::u16string{u'x', char16_t(0xDBFF)}, "x\xef\xbf\xbd"},                      // a high surrogate at the end
         {std::u16string(1, char16_t(0xDBFF)) + u"\uE000", "\xef\xbf\xbd\xee\x80\x80"},  // and before no low one
     };
     for (const Case& c : cases) {

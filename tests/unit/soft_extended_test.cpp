@@ -41,6 +41,7 @@ const OperationCase kOperationCases[] = {
     {'+', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000001ull}},  // 1 + a little over half a unit: up
     {'-', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFE, 0xFFFFFFFFFFFFFFFFull}},  // 1 - (2^-64 + a bit): 1 - 2^-64
     {'-', {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0x3FC0, 0x8000000000000000ull}},  // (1 + 2^-63) - 1: cancellation, exact
+    {'-', {0x3FFF, 0x8000000000000000ull}, {0x3FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FBF, 0x8000000000000000ull}},  // 1 - (1 - 2^-64): all that is left lies below the top word
     {'-', {0x4005, 0xC90FDAA22168C235ull}, {0x4005, 0xC90FDAA22168C235ull}, {0x0000, 0x0000000000000000ull}},  // x - x: +0
     {'+', {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}},  // -0 + -0: -0
     {'-', {0x0001, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}, {0x0000, 0x0000000000000001ull}},  // difference of normals that is subnormal
@@ -278,6 +279,9 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(number::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
     EXPECT_EQ(number::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
     EXPECT_EQ(number::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
+    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 64}), ~0ull);  // 2^64: out of range
+    EXPECT_TRUE(number::IsInf(SoftExtended{1ull << 63, 0x7FFF}));
+    EXPECT_FALSE(number::IsInf(SoftExtended{0xC000000000000000ull, 0x7FFF}));  // a NaN
 }
 
 // The sticky shift in each of its ranges, also where the compiler has no
