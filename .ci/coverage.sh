@@ -36,8 +36,10 @@ for build in "${builds[@]}"; do
     extended=auto
     [ "$build" = build-coverage-software ] && extended=software
     cmake --preset coverage -B "$build" -DVEKTOR_EXTENDED="$extended" -DVEKTOR_WERROR=ON >/dev/null
+    # Counts of an earlier run would add to this one's (and the listing of
+    # the tests after the build would complain of those a rebuild made stale).
+    [ -d "$build" ] && find "$build" -name '*.gcda' -delete
     cmake --build "$build" -j "$jobs"
-    # Counts of an earlier run would add to this one's.
     find "$build" -name '*.gcda' -delete
     ctest --test-dir "$build" --output-on-failure -LE 'windows|package' -E "$unmeasurable" -j "$jobs"
 done
