@@ -20,8 +20,11 @@ double ToDouble(Extended x) {
 
 // An infinite result comes of an infinite operand or of an overflow; a NaN
 // operand gives a NaN, never an infinity.  So an infinite result of operands
-// that are not infinite is an overflow.
-Extended MultiplyChecked(Extended a, Extended b) {
+// that are not infinite is an overflow.  A function of its own, never
+// inlined: the conversion's overflow is then raised from a place of its own,
+// which the optimiser cannot merge with the raise of the store to double in
+// the same caller.
+VEKTOR_NOINLINE Extended MultiplyChecked(Extended a, Extended b) {
     Extended product = a * b;
     if (IsInf(product) && !IsInf(a) && !IsInf(b)) RaiseOverflow();
     return product;
