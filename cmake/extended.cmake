@@ -8,8 +8,9 @@
 #
 # Sets VEKTOR_EXTENDED_IS_SOFTWARE and VEKTOR_HAVE_X87 for the rest of the build.
 # This is the one place that decides; the code is given both as compile
-# definitions (VEKTOR_EXTENDED_SOFTWARE, VEKTOR_HAVE_X87_EXTENDED) and only
-# asserts that the compiler agrees (src/number/x87.h).
+# definitions, each 0 or 1 and tested with #if (VEKTOR_EXTENDED_SOFTWARE,
+# VEKTOR_HAVE_X87_EXTENDED; -Wundef catches a test of a name never defined),
+# and only asserts that the compiler agrees (src/number/x87.h).
 set(VEKTOR_EXTENDED auto CACHE STRING "Extended arithmetic: auto, x87 or software")
 set_property(CACHE VEKTOR_EXTENDED PROPERTY STRINGS auto x87 software)
 

@@ -110,6 +110,8 @@ needs_reliability=(cmake make g++ libgtest-dev clang libclang-rt-14-dev llvm)
 needs_bench=(libbenchmark-dev valgrind hyperfine time strace gcc libc6-dev binutils file)
 # The static analysis of src/ (.ci/static-analysis.sh).
 needs_analysis=(cmake make g++ clang-tidy-14 cppcheck)
+# The coverage report of src/ (.ci/coverage.sh).
+needs_coverage=(cmake make g++ libgtest-dev gcovr)
 # The instruction guard (.ci/bench-guard.sh): the builds, callgrind, the
 # floor program.
 needs_guard=(cmake g++ make valgrind gcc libc6-dev binutils file)

@@ -13,12 +13,13 @@ TextOut ConsoleOut;
 
 namespace {
 
+// Every line ends so, on every system.
+constexpr unsigned char kLineEnd[2] = {'\r', '\n'};
+
 // Standard output becomes the handle; a failed opening leaves the stream
 // closed and kIoOutputNotOpen pending.
 bool OpenConsoleOut() {
     TextOut& out = ConsoleOut;
-    out.lineEnd[0] = '\r';
-    out.lineEnd[1] = '\n';
     platform::Handle handle;
     if (!platform::GetStdHandle(platform::StdStream::Output, handle)) {
         IoError = platform::kIoOutputNotOpen;
@@ -88,7 +89,7 @@ VEKTOR_ALWAYS_INLINE void CopyBytes(unsigned char* to, const unsigned char* from
     } else if (count >= 4) {
         CopyFixed<4>(to, from);
         CopyFixed<4>(to + count - 4, from + count - 4);
-    } else if (count != 0) {
+    } else if (count != 0) {  // GCOVR_EXCL_BR_LINE: an open stream is never handed nothing
         to[0] = from[0];
         to[count / 2] = from[count / 2];
         to[count - 1] = from[count - 1];
@@ -213,7 +214,7 @@ void WriteFixed(number::Extended value, std::int32_t width, std::int32_t decimal
 }
 
 void WriteLine() {
-    HandOver(ConsoleOut.lineEnd, 2);
+    HandOver(kLineEnd, sizeof kLineEnd);
     EndStatement();
 }
 

@@ -18,7 +18,6 @@ struct TextOut {
     bool open;
     bool charDevice;  // set when the stream opened on a character device
     platform::Handle handle;
-    unsigned char lineEnd[2];
     std::uint32_t fill;  // bytes in the buffer, at most 127 between operations
     unsigned char buffer[kOutputBufferSize];
 };
@@ -37,7 +36,7 @@ void WriteChar(char16_t ch, std::int32_t width = 0);
 void WriteInteger(std::int32_t value, std::int32_t width = 0);
 // The value in fixed or exponent form, right-aligned in the width.
 void WriteFixed(number::Extended value, std::int32_t width, std::int32_t decimals);
-// The line end, then what EndStatement does.
+// The line end, CR LF on every system, then what EndStatement does.
 void WriteLine();
 // On a character device, hands the buffered bytes to the system.
 void EndStatement();

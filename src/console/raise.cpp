@@ -10,6 +10,14 @@ namespace {
 
 ErrorProc errorProc = nullptr;
 
+// The number core's overflow, raised as every failure of the run is: the
+// overflow carries no message of its own here, the failure layer supplies
+// the class's message.
+[[noreturn]] void RaiseOverflowError(const void* address) {
+    static constexpr ErrorText kNoMessage{};
+    RaiseError(ErrorKind::Overflow, 0, kNoMessage, address);
+}
+
 }  // namespace
 
 void AppendAscii(ErrorText& text, const char* ascii) {
@@ -26,6 +34,7 @@ void AppendDecimal(ErrorText& text, std::int64_t value) {
 
 void SetErrorProc(ErrorProc proc) {
     errorProc = proc;
+    number::SetOverflowProc(proc != nullptr ? RaiseOverflowError : nullptr);
 }
 
 void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address) {
@@ -34,14 +43,3 @@ void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, con
 }
 
 }  // namespace vektor::console
-
-namespace vektor::number {
-
-// The number core's one raising seam: its overflow is raised here, as every
-// failure of the run is, through the console layer's raise procedure.
-VEKTOR_NOINLINE void RaiseOverflow() {
-    static constexpr console::ErrorText kNoMessage{};
-    console::RaiseError(console::ErrorKind::Overflow, 0, kNoMessage, VEKTOR_CALLER_ADDRESS());
-}
-
-}  // namespace vektor::number

@@ -30,14 +30,13 @@ void AppendDecimal(ErrorText& text, std::int64_t value);
 // The installed procedure must not return.
 using ErrorProc = void (*)(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
 
+// Installs the procedure for the failures of the console layer and for the
+// number core's overflow (number/overflow.h), which it registers with the
+// core to be raised through RaiseError; a null procedure removes both.
 void SetErrorProc(ErrorProc proc);
 
 // Raises through the installed procedure; without one the process ends with
 // status 1.
 [[noreturn]] void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
-
-// RaiseOverflow, the number core's way out (number/overflow.h), is defined
-// beside RaiseError: the overflow carries no message of its own here, the
-// failure layer supplies the class's message.
 
 }  // namespace vektor::console

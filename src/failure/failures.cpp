@@ -15,26 +15,25 @@ void SetMessage(Exception& failure, const char* text) {
 // Installed into the console layer: builds the failure of the given kind and
 // raises it.
 void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::ErrorText& message, const void* address) {
-    switch (kind) {
-        case console::ErrorKind::InOutError: {
-            EInOutError failure;
-            failure.message = message;
-            failure.IoCode = code;
-            failure.address = address;
-            failure.Raise();
-        }
-        case console::ErrorKind::RangeError: {
-            ERangeError failure;
-            failure.message = message;
-            failure.address = address;
-            failure.Raise();
-        }
-        case console::ErrorKind::Overflow:
-            FaultToFailure({kFaultFloatOverflow, address})->Raise();
+    if (kind == console::ErrorKind::InOutError) {
+        EInOutError failure;
+        failure.message = message;
+        failure.IoCode = code;
+        failure.address = address;
+        failure.Raise();
     }
-    Exception failure;
-    failure.address = address;
-    failure.Raise();
+    if (kind == console::ErrorKind::RangeError) {
+        ERangeError failure;
+        failure.message = message;
+        failure.address = address;
+        failure.Raise();
+    }
+    // The third kind, a floating-point overflow, as the processor's fault
+    // would give it.
+    const std::unique_ptr<EExternal> failure = FaultToFailure({kFaultFloatOverflow, address});
+    // The compiler's clean-up of the pointer when Raise throws, as it
+    // always does, is the one branch it counts here.
+    failure->Raise();  // GCOVR_EXCL_BR_LINE: see above
 }
 
 }  // namespace

@@ -11,9 +11,15 @@ namespace vektor::failure {
 inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
 
 // The control word actually loaded: DefaultFpuControl with the three fault
-// masks set as well.  The three conditions are found by testing the result of
-// the operation that causes them (see number/extended.h) and raised there,
-// which does not depend on when the processor would deliver a trap.
+// masks set as well.  Overflow is found by testing the result of the two
+// operations that can cause it (MultiplyChecked and RoundToDouble,
+// number/extended.h) and raised there, which does not depend on when the
+// processor would deliver a trap.  The other two conditions cannot arise, so
+// nothing tests for them: every divisor is a tabled power of ten, never zero;
+// no operand is a NaN (no input reads as one) and none is infinite (an
+// infinite value read is only negated, stored and written), the integer
+// stores take integral values below 2^63, and doubles are only compared
+// with other doubles, none of them a NaN.
 inline constexpr std::uint16_t kRunFpuControl = DefaultFpuControl | 0x000D;
 
 // On x86: resets the floating-point unit (flags cleared, register stack

@@ -6,7 +6,7 @@ namespace vektor::number {
 namespace {
 
 double ToDouble(Extended x) {
-#if defined(VEKTOR_EXTENDED_SOFTWARE)
+#if VEKTOR_EXTENDED_SOFTWARE
     return SoftToDouble(x);
 #else
     // The store through memory is what rounds, also where double arithmetic
@@ -16,21 +16,23 @@ double ToDouble(Extended x) {
 #endif
 }
 
-bool IsFinite(Extended x) {
-    return !IsInf(x) && !IsNan(x);
-}
-
 }  // namespace
 
-Extended MultiplyChecked(Extended a, Extended b) {
+// An infinite result comes of an infinite operand or of an overflow; a NaN
+// operand gives a NaN, never an infinity.  So an infinite result of operands
+// that are not infinite is an overflow.  A function of its own, never
+// inlined: the conversion's overflow is then raised from a place of its own,
+// which the optimiser cannot merge with the raise of the store to double in
+// the same caller.
+VEKTOR_NOINLINE Extended MultiplyChecked(Extended a, Extended b) {
     Extended product = a * b;
-    if (IsInf(product) && IsFinite(a) && IsFinite(b)) RaiseOverflow();
+    if (IsInf(product) && !IsInf(a) && !IsInf(b)) RaiseOverflow();
     return product;
 }
 
 double RoundToDouble(Extended x) {
     double rounded = ToDouble(x);
-    if (std::isinf(rounded) && IsFinite(x)) RaiseOverflow();
+    if (std::isinf(rounded) && !IsInf(x)) RaiseOverflow();
     return rounded;
 }
 

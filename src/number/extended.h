@@ -22,23 +22,18 @@
 #include "number/soft_extended.h"
 #include "number/x87.h"
 
+#if !defined(VEKTOR_EXTENDED_SOFTWARE)
+#error "VEKTOR_EXTENDED_SOFTWARE must say, 0 or 1, whether the software type stands in (cmake/extended.cmake sets it)"
+#endif
+
 namespace vektor::number {
 
-#if defined(VEKTOR_EXTENDED_SOFTWARE)
+#if VEKTOR_EXTENDED_SOFTWARE
 using Extended = SoftExtended;
 
-constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
-    return MakeSoftExtended(significand, exponent);
-}
 inline constexpr Extended kExtendedZero = {0, 0};
 inline constexpr Extended kExtendedInfinity = {kSoftIntegerBit, kSoftExponentMask};
 
-inline Extended ExtendedFromInteger(std::uint64_t u) {
-    return SoftFromInteger(u);
-}
-inline Extended ExtendedFromDouble(double d) {
-    return SoftFromDouble(d);
-}
 // e with 2^e <= |x| < 2^(e+1), for a finite, non-zero x.
 inline std::int32_t BinaryExponent(Extended x) {
     return SoftBinaryExponent(x);
@@ -50,19 +45,6 @@ inline std::uint64_t IntegerValue(Extended x) {
 #elif VEKTOR_HAVE_X87_EXTENDED
 using Extended = long double;
 
-// significand × 2^exponent for a result in the normal range, exactly.
-constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
-    Extended power = 1;
-    Extended factor = exponent < 0 ? 0.5L : 2.0L;
-    auto n = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
-    for (;;) {  // by squaring, never past the power needed
-        if ((n & 1) != 0) power *= factor;
-        n >>= 1;
-        if (n == 0) break;
-        factor *= factor;
-    }
-    return static_cast<Extended>(significand) * power;
-}
 inline constexpr Extended kExtendedZero = 0.0L;
 inline constexpr Extended kExtendedInfinity = std::numeric_limits<long double>::infinity();
 
@@ -78,12 +60,6 @@ inline bool SignBit(Extended x) {
 inline Extended Abs(Extended x) {
     return std::fabs(x);
 }
-inline Extended ExtendedFromInteger(std::uint64_t u) {
-    return static_cast<Extended>(u);
-}
-inline Extended ExtendedFromDouble(double d) {
-    return d;
-}
 inline std::int32_t BinaryExponent(Extended x) {
     return x87::Exponent(x);
 }
@@ -96,6 +72,43 @@ inline std::uint64_t IntegerValue(Extended x) {
 #else
 #error "This compiler has no x87 80-bit long double: build with the software extended type (VEKTOR_EXTENDED=software)."
 #endif
+
+// The functions whose parameters are the same for both types are written
+// once, each choosing inside (and so standing at one place for both builds).
+
+// significand × 2^exponent for a result in the normal range, exactly.
+constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
+#if VEKTOR_EXTENDED_SOFTWARE
+    return MakeSoftExtended(significand, exponent);
+#else
+    Extended power = 1;
+    Extended factor = exponent < 0 ? 0.5L : 2.0L;
+    auto n = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    for (;;) {  // by squaring, never past the power needed
+        if ((n & 1) != 0) power *= factor;
+        n >>= 1;
+        if (n == 0) break;
+        factor *= factor;
+    }
+    return static_cast<Extended>(significand) * power;
+#endif
+}
+
+inline Extended ExtendedFromInteger(std::uint64_t u) {
+#if VEKTOR_EXTENDED_SOFTWARE
+    return SoftFromInteger(u);
+#else
+    return static_cast<Extended>(u);
+#endif
+}
+
+inline Extended ExtendedFromDouble(double d) {
+#if VEKTOR_EXTENDED_SOFTWARE
+    return SoftFromDouble(d);
+#else
+    return d;
+#endif
+}
 
 // a × b rounded to nearest; raises the overflow failure when a finite product
 // rounds beyond the largest finite extended value.

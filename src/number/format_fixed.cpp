@@ -4,6 +4,7 @@
 // written: a tie in the string always rounds up.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "number/digits.h"
 #include "number/format_fixed.h"
@@ -26,13 +27,7 @@ void ScaleToUnit(Extended& s, std::int32_t& k) {
         std::int32_t j = (BinaryExponent(s) * 19728) >> 16;
         if (j == 0) return;
         k += j;
-        // For 1 <= j <= 27 ScaleByPowerOfTen divides once, by the exact
-        // 10^j; that one division is made here without the call.
-        if (j >= 1 && j <= kExactPowerLimit) {
-            s = s / kPowersOfTen[j];
-        } else {
-            s = ScaleByPowerOfTen(s, -j);
-        }
+        s = ScaleByPowerOfTen(s, -j);
     }
 }
 
@@ -58,6 +53,13 @@ constexpr std::uint64_t kIntegerPowersOfTen[19] = {
     100000000000000000ull,
     kTenTo18,
 };
+// Each entry is ten times the one before it.
+static_assert([] {
+    for (std::size_t k = 1; k < std::size(kIntegerPowersOfTen); ++k) {
+        if (kIntegerPowersOfTen[k] != 10 * kIntegerPowersOfTen[k - 1]) return false;
+    }
+    return kIntegerPowersOfTen[0] == 1;
+}());
 
 // The digit string: position 0 is the lead digit, 0 or 1; positions 1 to 18
 // the 18 digits after it; every later position reads as 0.  Positions 0 to

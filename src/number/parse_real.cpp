@@ -70,15 +70,6 @@ VEKTOR_ALWAYS_INLINE std::size_t GatherDigits(const unsigned char* s, std::size_
     return i;
 }
 
-// ScaleByPowerOfTen (v, p) for a mantissa value v below 10^64.  For
-// |p| <= 27 it is one product or one quotient by the exact 10^|p| (a product
-// that cannot overflow at this size), made here without the call.
-Extended Scale(Extended v, std::int32_t p) {
-    if (p >= 0 && p <= kExactPowerLimit) return v * kPowersOfTen[p];
-    if (p < 0 && p >= -kExactPowerLimit) return v / kPowersOfTen[-p];
-    return ScaleByPowerOfTen(v, p);
-}
-
 // The exponent is taken at its full value; beyond this magnitude every
 // power of ten lies far outside the scaling range, so it stops growing.
 constexpr std::int64_t kExponentCap = 100000000;
@@ -131,7 +122,7 @@ bool ParseReal(const unsigned char* s, std::size_t n, Extended& value) {
     if (power > kScaleLimit) power = kScaleLimit;
     if (power < -kScaleLimit) power = -kScaleLimit;
     // A zero mantissa is zero at every power of ten.
-    v = Scale(v, static_cast<std::int32_t>(power));
+    v = ScaleByPowerOfTen(v, static_cast<std::int32_t>(power));
     value = negative ? -v : v;
     return true;
 }

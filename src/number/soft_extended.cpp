@@ -1,12 +1,15 @@
 // The software extended arithmetic.  Each operation takes its operands apart
 // into a sign, an unbiased exponent and a normalised significand, forms the
-// exact result (or, for a quotient, the exact result's leading bits with the
-// rest folded into a sticky bit) as a 128-bit significand, and rounds it once
-// in RoundAndPack.
+// result as a 128-bit significand, and rounds it once in RoundAndPack.  The
+// 128 bits hold the exact result of a product, and of a sum or difference
+// whose operands lie at most 64 places apart; for a quotient, and for a sum
+// or difference of operands further apart, they hold the exact result's
+// leading bits with every bit below them folded into the lowest, a sticky
+// bit, which is all the rounding needs to round as the exact result would.
 #include "number/soft_extended.h"
 
 #include <bit>
-#include <compare>
+#include <utility>
 
 #include "number/uint128.h"
 #include "platform/compiler.h"
@@ -124,11 +127,11 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     return Quiet(aNan ? a : b);
 }
 
-// A NaN as the processor has it: exponent all ones, the integer bit set and
-// a fraction that is not zero.
+// Whether an x that IsNan takes is a NaN as the processor has it, with the
+// integer bit set (exponent all ones and a fraction that is not zero, as
+// IsNan has found); the others are encodings the processor does not support.
 bool IsSupportedNan(SoftExtended x) {
-    return (x.signAndExponent & kSoftExponentMask) == kMaxBiased && (x.significand & kSoftIntegerBit) != 0 &&
-           x.significand != kSoftIntegerBit;
+    return (x.significand & kSoftIntegerBit) != 0;
 }
 
 // The result of an operation with an operand that is no number: the NaN
@@ -278,7 +281,9 @@ SoftExtended operator/(SoftExtended x, SoftExtended y) {
     if (q.remainder != 0) {
         bool atLeastHalf = q.remainder >= b.significand - q.remainder;  // 2r >= b without overflow
         bool exactlyHalf = q.remainder == b.significand - q.remainder;
-        below = atLeastHalf ? (exactlyHalf ? kHalf : kHalf | 1) : 1;
+        // Exactly half cannot happen: 2r = b would make the odd part of the
+        // dividend's significand a multiple of 2q + 1 > 2^64.
+        below = atLeastHalf ? (exactlyHalf ? kHalf : kHalf | 1) : 1;  // GCOVR_EXCL_BR_LINE: see above
     }
     return RoundAndPack(negative, exponent, {q.quotient, below});
 }
@@ -290,12 +295,7 @@ namespace {
 // pseudo-denormal (exponent 0 with the integer bit set) thus weighs as the
 // normal with exponent 1 and the same significand, as in the unit; the two
 // zeros have the same key.
-struct Magnitude {
-    std::uint32_t exponent;
-    std::uint64_t significand;
-
-    auto operator<=>(const Magnitude&) const = default;
-};
+using Magnitude = std::pair<std::uint32_t, std::uint64_t>;  // exponent, significand
 
 Magnitude MagnitudeOf(SoftExtended x) {
     std::uint32_t biased = x.signAndExponent & kSoftExponentMask;
@@ -307,7 +307,7 @@ Magnitude MagnitudeOf(SoftExtended x) {
 bool operator==(SoftExtended a, SoftExtended b) {
     if (IsNan(a) || IsNan(b)) return false;
     Magnitude ma = MagnitudeOf(a), mb = MagnitudeOf(b);
-    if (ma.significand == 0 && mb.significand == 0) return true;  // +0 == −0
+    if (ma.second == 0 && mb.second == 0) return true;  // +0 == −0
     return SignBit(a) == SignBit(b) && ma == mb;
 }
 
@@ -355,16 +355,11 @@ double SoftToDouble(SoftExtended x) {
     constexpr std::uint64_t kDoubleIntegerBit = std::uint64_t{1} << 52;
     Parts p = Unpack(x);
     std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
-    switch (p.kind) {
-        case Kind::Zero:
-            return std::bit_cast<double>(sign);
-        case Kind::Infinite:
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-        case Kind::NaN:  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
-                                         ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
-        case Kind::Finite:
-            break;
+    if (p.kind == Kind::Zero) return std::bit_cast<double>(sign);
+    if (p.kind == Kind::Infinite) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    if (p.kind == Kind::NaN) {  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
+        return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
+                                     ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
     }
     // 53 bits stay: the significand moves 11 places right, and further below
     // the normal range of double.

@@ -15,8 +15,13 @@
 #define VEKTOR_NOINLINE [[gnu::noinline]]
 
 // For the short steps of a hot loop that the optimiser would otherwise keep
-// as calls.
+// as calls.  The coverage build (VEKTOR_COVERAGE, 0 or 1, set by the build)
+// keeps them as functions, whose branches are then counted once each.
+#if VEKTOR_COVERAGE
+#define VEKTOR_ALWAYS_INLINE inline
+#else
 #define VEKTOR_ALWAYS_INLINE [[gnu::always_inline]] inline
+#endif
 
 // The return address of the function that uses it: a code address in its
 // caller.

@@ -3,31 +3,37 @@
 #include "platform/platform.h"
 
 #include "platform/compiler.h"
+#include "platform/linux_errors.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 // The first byte of the executable's image, placed by the linker.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the linker's name for it
 extern "C" const char __ehdr_start[];
 
+#if VEKTOR_COVERAGE
+// GCC's coverage runtime: writes the counts gathered so far.
+extern "C" void __gcov_dump() noexcept;
+#endif
+
 namespace vektor::platform {
-namespace {
 
-// errno to I/O error code.  The codes 2, 4, 5 and 101 have messages of their
-// own, so the system conditions that mean the same are folded into them.  A
-// system number that coincides with one of the console's own codes but means
-// something else (EIO is 5, ENETUNREACH is 101, EISCONN is 106, ...) is moved
-// out of their way to 1000 plus the number: EIO is reported as 1005.
-constexpr std::int32_t kMovedCodeBase = 1000;
-
+// The codes 2, 4, 5 and 101 have messages of their own, so the system
+// conditions that mean the same are folded into them.  A system number that
+// coincides with one of the console's own codes but means something else
+// (EIO is 5, ENETUNREACH is 101, EISCONN is 106, ...) is moved out of their
+// way to 1000 plus the number: EIO is reported as 1005.
 std::int32_t IoCodeOf(int error) {
+    constexpr std::int32_t kMovedCodeBase = 1000;
     switch (error) {
         case ENOSPC:
         case EDQUOT:
@@ -53,24 +59,23 @@ std::int32_t IoCodeOf(int error) {
     }
 }
 
+namespace {
+
+// One number for "not ready yet" on Linux.
+static_assert(EAGAIN == EWOULDBLOCK);
+
 // A descriptor left non-blocking by whoever started us: wait until it is
 // ready instead of failing.
+// A poll interrupted by a signal is made again; the program catches no
+// signal, so that is for a stop and a continue, or a debugger.
 void AwaitReady(int fd, short events) {
     pollfd p{fd, events, 0};
-    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {  // GCOVR_EXCL_BR_LINE: no signal is caught on purpose
     }
 }
 
 int DescriptorOf(StdStream stream) {
-    switch (stream) {
-        case StdStream::Input:
-            return STDIN_FILENO;
-        case StdStream::Output:
-            return STDOUT_FILENO;
-        case StdStream::Error:
-            break;
-    }
-    return STDERR_FILENO;
+    return stream == StdStream::Input ? STDIN_FILENO : stream == StdStream::Output ? STDOUT_FILENO : STDERR_FILENO;
 }
 
 // UTF-16 to UTF-8 from text[i] on, where n bytes are already stored; an
@@ -123,7 +128,9 @@ std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::siz
 std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out, std::size_t capacity) {
     std::uint32_t n = 0;
     std::size_t i = 0;
-    while (i < length && n < capacity) {
+    // The capacity is the longest module name, 260 units; a Linux file name
+    // has at most 255 bytes, each at most one unit, and never reaches it.
+    while (i < length && n < capacity) {  // GCOVR_EXCL_BR_LINE: a file name never fills the capacity
         unsigned char b = s[i];
         char32_t c = 0xFFFD;
         std::size_t size = 1;
@@ -148,7 +155,7 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
         }
         i += size;
         if (c >= 0x10000) {
-            if (n + 2 > capacity) break;
+            if (n + 2 > capacity) break;  // GCOVR_EXCL_BR_LINE: as above
             out[n++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out[n++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
@@ -192,8 +199,8 @@ std::int32_t ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint
             count = static_cast<std::uint32_t>(n);
             return 0;
         }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (errno == EINTR) continue;  // GCOVR_EXCL_BR_LINE: no signal is caught on purpose
+        if (errno == EAGAIN) {
             AwaitReady(fd, POLLIN);
             continue;
         }
@@ -213,12 +220,15 @@ std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
             count -= static_cast<std::uint32_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // A write that takes no byte without an error: no file that a test
+        // can make does that.
+        if (n == 0) return IoCodeOf(EIO);  // GCOVR_EXCL_LINE: see above
+        if (errno == EINTR) continue;      // GCOVR_EXCL_BR_LINE: no signal is caught on purpose
+        if (errno == EAGAIN) {
             AwaitReady(fd, POLLOUT);
             continue;
         }
-        return IoCodeOf(n < 0 ? errno : EIO);
+        return IoCodeOf(errno);
     }
     return 0;
 }
@@ -241,19 +251,21 @@ namespace {
 // file is opened through /proc/self/exe rather than stat'ed there, which a
 // user-mode emulator answers for the program, not for itself.
 std::size_t WithoutDeletedMark(char* path, std::size_t length) {
-    constexpr char kMark[] = " (deleted)";
-    constexpr std::size_t kMarkLength = sizeof kMark - 1;
-    if (length < kMarkLength || std::memcmp(path + length - kMarkLength, kMark, kMarkLength) != 0) return length;
+    constexpr std::string_view kMark = " (deleted)";
+    if (!std::string_view(path, length).ends_with(kMark)) return length;
     path[length] = 0;
     struct stat named, running;
     bool namedSo = false;
+    // /proc answered the readlink just before: its file opens, and a
+    // descriptor just opened can be fstat'ed.
     int self = open("/proc/self/exe", O_PATH | O_CLOEXEC);
-    if (self >= 0) {
-        namedSo = stat(path, &named) == 0 && fstat(self, &running) == 0 && named.st_dev == running.st_dev &&
-                  named.st_ino == running.st_ino;
-        close(self);
+    if (self >= 0 && fstat(self, &running) == 0) {  // GCOVR_EXCL_BR_LINE: see above
+        if (stat(path, &named) == 0) {
+            namedSo = std::tie(named.st_dev, named.st_ino) == std::tie(running.st_dev, running.st_ino);
+        }
     }
-    return namedSo ? length : length - kMarkLength;
+    if (self >= 0) close(self);  // GCOVR_EXCL_BR_LINE: see above
+    return namedSo ? length : length - kMark.size();
 }
 
 }  // namespace
@@ -266,18 +278,24 @@ void LocateCode(const void* address, CodeLocation& where) {
     ssize_t n = readlink("/proc/self/exe", path, sizeof path);
     const char* full = "vektor";
     std::size_t fullLength = 6;
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {
+    // The kernel names no path of 4096 bytes or more; the second test only
+    // guards the buffer.  The other way is taken without /proc and under
+    // qemu's user-mode emulator (the cross builds' tests), never in a native
+    // run with /proc, where coverage is measured.
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {  // GCOVR_EXCL_BR_LINE: see above
         full = path;
         fullLength = WithoutDeletedMark(path, static_cast<std::size_t>(n));
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the auxiliary vector holds the path's address as an integer
-    } else if (auto started = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); started != nullptr) {
+    } else if (auto started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // GCOVR_EXCL_START: see above
+               started != nullptr) {
         // No /proc, or an emulator that cannot name a removed file: the path
         // the program was started by.
         full = started;
         fullLength = std::strlen(started);
-    }
+    }  // GCOVR_EXCL_STOP
+    // Only the path the program was started by can be without a slash.
     const char* slash = static_cast<const char*>(memrchr(full, '/', fullLength));
-    const char* name = slash ? slash + 1 : full;
+    const char* name = slash ? slash + 1 : full;  // GCOVR_EXCL_BR_LINE: see above
     std::size_t length = static_cast<std::size_t>(full + fullLength - name);
     where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
     where.name[where.nameLength] = 0;
@@ -291,8 +309,13 @@ void LocateCode(const void* address, CodeLocation& where) {
 // action rather than running the report in a signal handler.
 void SetFaultHandler(FaultHandler) {}
 
+// The process ends at once, without the C library's exit; the coverage
+// build writes its counts first, which that exit would have written.
 void ExitProcess(std::int32_t status) {
-    _exit(status);
+#if VEKTOR_COVERAGE
+    __gcov_dump();
+#endif
+    _exit(status);  // GCOVR_EXCL_LINE: runs after the counts are written, so it is never counted
 }
 
 }  // namespace vektor::platform

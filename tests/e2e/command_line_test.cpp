@@ -65,6 +65,32 @@ TEST(CommandLine, VersionIsTheProjectsAndReadsNothing) {
     EXPECT_EQ(input.Offset(), 0);
 }
 
+// The usage text, word for word.
+const char kHelp[] =
+    "Usage: vektor\n"
+    "       vektor --help | --version\n"
+    "\n"
+    "Asks for a size (\"Zadej rozmer: \"), reads that many real numbers behind the\n"
+    "prompts A[1]:=, A[2]:=, ..., lists them as the vector A, sorts it into\n"
+    "ascending order, lists it again and waits for Enter.  Reads standard input,\n"
+    "writes standard output; a failure is reported on standard error.\n"
+    "\n"
+    "Numbers (only the first one on a line counts):\n"
+    "  size      a whole number, decimal (42, -7, 010 is ten) or hexadecimal\n"
+    "            ($1F, x1F, 0x1F); a size above 100 is refused\n"
+    "  elements  a decimal real with an optional point and exponent\n"
+    "            (3, -2.5, .5, 1e3, 25E-2); no hexadecimal, comma, inf or nan\n"
+    "End of input (Ctrl-D at a Linux terminal, Ctrl-Z then Enter at a Windows\n"
+    "console, or a byte 26) makes each missing number 0.\n"
+    "\n"
+    "Exit status: 0 when the dialogue ran to its end, 1 after a failure report.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "Any other arguments are ignored.\n"
+    "\n"
+    "Manual: man vektor\n";
+
 TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     InputFile input;
     ASSERT_GE(input.fd, 0);
@@ -84,6 +110,7 @@ TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     for (const char* part : {"--help", "--version", "$1F", "x1F", "0x1F", "1e3", "Exit status", "man vektor"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
+    EXPECT_EQ(text, kHelp);
 }
 
 // A text that cannot be written ends the run with the report and status 1,

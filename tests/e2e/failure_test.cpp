@@ -338,20 +338,16 @@ std::string Repeat(const std::string& text, int times) {
     return s;
 }
 
+// 63 characters U+1F600 and three letters: 255 bytes.
+std::string LongestName() {
+    return "max" + Repeat("\xF0\x9F\x98\x80", 63);
+}
+
 TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
     e2e::TempDir dir;
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("bin"));
     fs::create_directories(dir.File("elsewhere"));
-    const char* const names[] = {"sortit",         "my sorter",   "t\xC5\x99\xC3\xAD di\xC4\x8D",
-                                 "f5\xF5\x80\x80", "ff\xFF",      "c0\xC0\xAF",
-                                 "ed\xED\xA0\x80", "cut\xE2\x82", "f4\xF4\x90\x80\x80"};
-    for (const char* name : names) {
-        std::string copy = dir.File("bin/") + name;
-        fs::copy_file(e2e::ProgramPath(), copy);
-        fs::permissions(copy, fs::perms::owner_all);
-    }
-    fs::create_symlink("../bin/sortit", dir.File("elsewhere/alias"));
 
     struct Case {
         const char* name;
@@ -375,7 +371,31 @@ TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
         {"encoded surrogate", "../bin/ed\xED\xA0\x80", "", "ed" + Repeat(kReplacement, 3)},
         {"sequence cut short", "../bin/cut\xE2\x82", "", "cut" + Repeat(kReplacement, 2)},
         {"beyond U+10FFFF", "../bin/f4\xF4\x90\x80\x80", "", "f4" + Repeat(kReplacement, 4)},
+        // The least and the greatest character of each length, U+007F
+        // after a longer one.
+        {"two bytes: U+0080 and U+07FF, then U+007F", "../bin/b2\xC2\x80\xDF\xBF\x7F", "", "b2\xC2\x80\xDF\xBF\x7F"},
+        {"three bytes: U+0800 and U+FFFF", "../bin/b3\xE0\xA0\x80\xEF\xBF\xBF", "", "b3\xE0\xA0\x80\xEF\xBF\xBF"},
+        {"four bytes, outside the BMP: U+10000 and U+10FFFF", "../bin/b4\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "",
+         "b4\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+        // One below the least of each length, spelt one byte longer than it
+        // needs: each byte is U+FFFD.
+        {"overlong U+007F", "../bin/o2\xC1\xBF", "", "o2" + Repeat(kReplacement, 2)},
+        {"overlong U+07FF", "../bin/o3\xE0\x9F\xBF", "", "o3" + Repeat(kReplacement, 3)},
+        {"overlong U+FFFF", "../bin/o4\xF0\x8F\xBF\xBF", "", "o4" + Repeat(kReplacement, 4)},
+        // The longest name a file may have, 255 bytes, of characters outside
+        // the BMP (two UTF-16 units each).
+        {"longest name", "../bin/" + LongestName(), "", LongestName()},
     };
+    for (const Case& c : cases) {
+        // A copy of the program under each name that the cases start.
+        const std::string bin = "../bin/";
+        if (c.program.rfind(bin, 0) == 0 && !fs::exists(dir.File("bin/") + c.program.substr(bin.size()))) {
+            std::string copy = dir.File("bin/") + c.program.substr(bin.size());
+            fs::copy_file(e2e::ProgramPath(), copy);
+            fs::permissions(copy, fs::perms::owner_all);
+        }
+    }
+    fs::create_symlink("../bin/sortit", dir.File("elsewhere/alias"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Options options;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/linux_errors.h"
 #include "platform/platform.h"
 
 namespace vektor::platform {
@@ -91,6 +92,34 @@ TEST(LinuxPlatform, WriteErrorsBecomeIoCodes) {
     }
 }
 
+// Every errno that the mapping names, and one it passes on.
+TEST(LinuxPlatform, ErrorNumbersBecomeIoCodes) {
+    const struct {
+        int error;
+        std::int32_t code;
+    } cases[] = {
+        {ENOSPC, kIoDiskFull},
+        {EDQUOT, kIoDiskFull},  // folded into the console's own codes
+        {EACCES, kIoAccessDenied},
+        {EPERM, kIoAccessDenied},
+        {ENOENT, kIoFileNotFound},
+        {EMFILE, kIoTooManyOpenFiles},
+        {ENFILE, kIoTooManyOpenFiles},
+        {3, 1003},
+        {5, 1005},
+        {100, 1100},
+        {101, 1101},  // the console's own numbers, moved away
+        {104, 1104},
+        {105, 1105},
+        {106, 1106},
+        {EPIPE, EPIPE},
+        {EISDIR, EISDIR},  // the rest as they are
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IoCodeOf(c.error), c.code) << "errno " << c.error;
+    }
+}
+
 TEST(LinuxPlatform, ReadingADirectoryFails) {
     int dir = open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dir, 0);
@@ -136,6 +165,8 @@ TEST(LinuxPlatform, CodePagesAreUtf8) {
         {u"\U0001F600", "\xf0\x9f\x98\x80"},
         {std::u16string(1, char16_t(0xD800)) + u"x", "\xef\xbf\xbdx"},  // unpaired surrogate
         {std::u16string(1, char16_t(0xDC00)), "\xef\xbf\xbd"},
+        {std::u16string{u'x', char16_t(0xDBFF)}, "x\xef\xbf\xbd"},                      // a high surrogate at the end
+        {std::u16string(1, char16_t(0xDBFF)) + u"\uE000", "\xef\xbf\xbd\xee\x80\x80"},  // and before no low one
     };
     for (const Case& c : cases) {
         char out[64];
@@ -186,6 +217,18 @@ TEST(LinuxPlatform, LocatesCodeInTheExecutable) {
     EXPECT_EQ(std::u16string(where.name, where.nameLength), u"platform_tests");
     EXPECT_GT(where.offset, 0u);
     EXPECT_LT(where.offset, 64u << 20);
+    // No address at all (a failure that no code raised) is at offset 0.
+    LocateCode(nullptr, where);
+    EXPECT_EQ(std::u16string(where.name, where.nameLength), u"platform_tests");
+    EXPECT_EQ(where.offset, 0u);
+}
+
+// A standard descriptor whose type cannot be told is given back, and stays
+// open.
+TEST(LinuxPlatform, ClosingAHandleLeavesTheDescriptorOpen) {
+    Pipe p;
+    CloseHandle(Handle{p.read});
+    EXPECT_GE(fcntl(p.read, F_GETFD), 0);
 }
 
 }  // namespace

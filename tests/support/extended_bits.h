@@ -56,7 +56,7 @@ inline ExtendedBits BitsOf(double d) {
 
 // The Extended with this pattern.
 inline number::Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
-#if defined(VEKTOR_EXTENDED_SOFTWARE)
+#if VEKTOR_EXTENDED_SOFTWARE
     return {significand, signAndExponent};
 #else
     return X87FromBits(signAndExponent, significand);

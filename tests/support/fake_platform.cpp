@@ -131,19 +131,27 @@ namespace {
 
 // ASCII passes unchanged; anything else becomes the code page's default
 // character, enough for the tests.
-std::size_t ToSingleByte(const char16_t* text, std::size_t length, char* out, char fallback) {
-    for (std::size_t i = 0; i < length; ++i) out[i] = text[i] < 128 ? static_cast<char>(text[i]) : fallback;
-    return length;
+// One byte a character, as far as the capacity goes: ASCII as it is, any
+// other character (a surrogate pair is one) the fallback.
+std::size_t ToSingleByte(const char16_t* text, std::size_t length, char* out, std::size_t capacity, char fallback) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length && n < capacity; ++i) {
+        bool pair =
+            text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        out[n++] = text[i] < 128 ? static_cast<char>(text[i]) : fallback;
+        if (pair) ++i;
+    }
+    return n;
 }
 
 }  // namespace
 
-std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t) {
-    return ToSingleByte(text, length, out, fake.ansiDefault);
+std::size_t ToAnsi(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    return ToSingleByte(text, length, out, capacity, fake.ansiDefault);
 }
 
-std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t) {
-    return ToSingleByte(text, length, out, fake.oemDefault);
+std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
+    return ToSingleByte(text, length, out, capacity, fake.oemDefault);
 }
 
 void LocateCode(const void* address, CodeLocation& where) {

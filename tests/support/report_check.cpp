@@ -15,7 +15,10 @@ bool IsUpperHexDigit(char c) {
 ::testing::AssertionResult IsReport(std::string_view err, std::string_view cls, std::string_view module,
                                     std::optional<std::string_view> message, std::string* offset) {
     const std::string head = "Exception " + std::string(cls) + " in module " + std::string(module) + " at ";
-    const std::string tail = message ? ".\r\n" + std::string(*message) + ".\r\n\r\n" : std::string();
+    // An empty message leaves its line empty, without a period.
+    const std::string tail = !message           ? std::string()
+                             : message->empty() ? std::string(".\r\n\r\n\r\n")
+                                                : ".\r\n" + std::string(*message) + ".\r\n\r\n";
     const std::string shape = Escape(head) + "XXXXXXXX" + (message ? Escape(tail) : ".\\r\\n<message>.\\r\\n\\r\\n");
     auto mismatch = [&] {
         return ::testing::AssertionFailure() << "standard error is \"" << Escape(err) << "\"\n  expected \"" << shape

@@ -15,7 +15,8 @@ namespace vektor::testing {
 //   "Exception <cls> in module <module> at <8 uppercase hexadecimal digits>."
 //   "<message>."
 //   ""
-// With no message given, any message of one line is taken.  Yields the
+// An empty message leaves the second line empty, without its period.  With
+// no message given, any message of one line is taken.  Yields the
 // offset's digits through offset when it is given.
 ::testing::AssertionResult IsReport(std::string_view err, std::string_view cls, std::string_view module,
                                     std::optional<std::string_view> message, std::string* offset = nullptr);

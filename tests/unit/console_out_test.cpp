@@ -281,6 +281,11 @@ const WidthCase kWidthCases[] = {
     {"text, width counted in code units", [] { console::WriteText(u"\u0159", 3); }, "  ?"},
     {"text, wider than several blank pieces", [] { console::WriteText(u"x", 200); }, k199Blanks + "x"},
     {"text, width 65", [] { console::WriteText(u"x", 65); }, std::string(64, ' ') + "x"},
+    // Converted in pieces of 64 units that never split a surrogate pair.
+    {"text with a pair across its 64th unit", [] { console::WriteText(std::u16string(63, u'x') + u"\U0001F600y"); },
+     std::string(63, 'x') + "?y"},
+    {"text with a character above the surrogates as its 64th unit",
+     [] { console::WriteText(std::u16string(63, u'x') + u"\uE000y"); }, std::string(63, 'x') + "?y"},
     {"char, width 0", [] { console::WriteChar(u'[', 0); }, "["},
     {"char, width 4", [] { console::WriteChar(u'x', 4); }, "   x"},
     {"char, width 1", [] { console::WriteChar(u'x', 1); }, "x"},

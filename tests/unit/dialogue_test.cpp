@@ -55,6 +55,7 @@ const RunCase kRunCases[] = {
     {"negative size", "-5\n\n", kEmptyRun, 0, nullptr, nullptr},
     {"most negative size", "-2147483648\n\n", kEmptyRun, 0, nullptr, nullptr},
     {"empty input", "", kEmptyRun, 0, nullptr, nullptr},
+    {"a size of 32 bytes that ends the input", std::string(31, '0') + "0", kEmptyRun, 0, nullptr, nullptr},
     {"input that ends early", "3\n1\n",
      "Zadej rozmer: A[1]:=A[2]:=A[3]:="
      "Vektor A\r\n    1.00    0.00    0.00\r\nVektor A\r\n    0.00    0.00    1.00\r\n",
@@ -174,6 +175,14 @@ TEST_F(DialogueTest, StreamFailuresEndRun) {
     };
     const Case cases[] = {
         {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32"},
+        // Checked before the element is read: the malformed element's own
+        // error would otherwise take the place of the write's.
+        {"an element prompt cannot be written",
+         [](testing::FakePlatform& f) {
+             f.writeErrors = {0, 32};
+             f.input = "2\nabc\n";
+         },
+         "Zadej rozmer: ", "I/O error 32"},
         {"no standard output", [](testing::FakePlatform& f) { f.outputAvailable = false; }, "", "I/O error 105"},
         {"no standard input", [](testing::FakePlatform& f) { f.inputAvailable = false; },
          "Zadej rozmer: ", "I/O error 104"},

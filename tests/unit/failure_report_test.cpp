@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "console_fixture.h"
@@ -87,7 +88,7 @@ TEST_F(FailureReportTest, ReportMessagePeriod) {
     for (const Case& c :
          {Case{"Disk full", "Disk full."}, Case{"Done.", "Done."}, Case{"a.b", "a.b."}, Case{"...", "..."},
           Case{".", "."}, Case{"", ""}, Case{"ends with a blank ", "ends with a blank ."}, Case{". ", ". ."},
-          Case{full, full + "."}}) {
+          Case{full, full + "."}, Case{full + "cut", full + "."}}) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(Format(InOutError(c.message.c_str(), 2), kAddress),
                   "Exception EInOutError in module vektor at 00001234.\r\n" + c.line + "\r\n");
@@ -104,7 +105,43 @@ TEST_F(FailureReportTest, ReportNamesTheClass) {
               "Exception EOverflow in module vektor at 00001234.\r\nFloating point overflow.\r\n");
     EXPECT_EQ(Format(failure::OutOfMemoryFailure(), kAddress),
               "Exception EOutOfMemory in module vektor at 00001234.\r\nOut of memory.\r\n");
+    EXPECT_EQ(Format(failure::EHeapException{}, kAddress),
+              "Exception EHeapException in module vektor at 00001234.\r\n\r\n");
+    EXPECT_EQ(Format(failure::EMathError{}, kAddress), "Exception EMathError in module vektor at 00001234.\r\n\r\n");
     EXPECT_EQ(Format(failure::Exception{}, nullptr), "Exception Exception in module vektor at 00000000.\r\n\r\n");
+}
+
+// Raise throws a copy of the failure as its own class, message included.
+template <typename Failure>
+void ExpectRaisesItself(const Failure& failure) {
+    SCOPED_TRACE(Narrow(failure.ClassName(), std::char_traits<char16_t>::length(failure.ClassName())));
+    const failure::Exception& root = failure;
+    try {
+        root.Raise();
+    } catch (const Failure& raised) {
+        EXPECT_EQ(typeid(raised), typeid(Failure));
+        EXPECT_EQ(Narrow(raised.message.units, raised.message.length), "raised");
+        return;
+    } catch (...) {
+    }
+    ADD_FAILURE() << "not raised as its own class";
+}
+
+TEST_F(FailureReportTest, EachClassRaisesItself) {
+    auto with = [](auto failure) {
+        SetMessage(failure, "raised");
+        return failure;
+    };
+    ExpectRaisesItself(with(failure::Exception{}));
+    ExpectRaisesItself(with(failure::EInOutError{}));
+    ExpectRaisesItself(with(failure::ERangeError{}));
+    ExpectRaisesItself(with(failure::EHeapException{}));
+    ExpectRaisesItself(with(failure::EOutOfMemory{}));
+    ExpectRaisesItself(with(failure::EExternal{}));
+    ExpectRaisesItself(with(failure::EMathError{}));
+    ExpectRaisesItself(with(failure::EOverflow{}));
+    ExpectRaisesItself(with(failure::EInvalidOp{}));
+    ExpectRaisesItself(with(failure::EZeroDivide{}));
 }
 
 // The text is cut after the limit, wherever that falls.
@@ -130,6 +167,10 @@ TEST_F(FailureReportTest, ReportCutAt1024) {
     const std::string report = Format(failure, kAddress);
     ASSERT_EQ(report.size(), 1024u);
     EXPECT_EQ(report, ("Exception " + std::string(1100, 'N')).substr(0, 1024));
+    // Written out whole: its bytes fit the conversion's buffer.
+    failure::ReportFailure(failure, kAddress);
+    ASSERT_EQ(fake().errorRequests.size(), 2u);
+    EXPECT_EQ(fake().errorRequests[0], report);
 }
 
 // What ConsoleOut still buffers goes out first; the report follows on

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "console/console_out.h"
+#include "console/raise.h"
 #include "console_fixture.h"
+#include "failure/failures.h"
 #include "failure/run.h"
+#include "number/overflow.h"
 #include "report_check.h"
 
 namespace vektor::testing {
@@ -67,8 +70,52 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
     }
 }
 
+// A fault whose report cannot write out the console output: the write error
+// is reported in its place.
+TEST_F(FaultTest, FaultWhoseOutputCannotBeWrittenReportsTheWriteError) {
+    fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
+    fake().writeErrors = {5};
+    faultCode = 0xC0000091;
+    EXPECT_EQ(RunToFaultExit(WriteThenFault), 1);
+    EXPECT_EQ(fake().Output(), "");
+    EXPECT_TRUE(IsReport(fake().Error(), "EInOutError", "vektor", "File access denied"));
+}
+
+// Without the failure layer, a failure of the console layer or an overflow
+// of the number core ends the process with status 1 and no report.
+TEST_F(FaultTest, FailureWithoutTheFailureLayerEndsTheProcess) {
+    struct Case {
+        const char* name;
+        void (*raise)();
+    };
+    const Case cases[] = {
+        {"console",
+         +[] {
+             static constexpr console::ErrorText kNoMessage{};
+             console::RaiseError(console::ErrorKind::InOutError, 5, kNoMessage, nullptr);
+         }},
+        {"number core", +[] { number::RaiseOverflow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        failure::TearDownFailureLayer();
+        Fake().exitJump = &faultExit;
+        if (setjmp(faultExit) == 0) {
+            c.raise();
+            ADD_FAILURE() << "the raise returned";
+        }
+        Fake().exitJump = nullptr;
+        failure::SetUpFailureLayer();
+        EXPECT_EQ(Fake().exitStatus, 1);
+        EXPECT_EQ(fake().Error(), "");
+    }
+}
+
 // Memory exhaustion that reaches the top is reported with the failure made
-// for it at start-up, after what the console output still buffers.
+// for it at start-up, after what the console output still buffers; an
+// exception of no class the program knows, as a plain Exception without a
+// message.
 void WriteThenRunOutOfMemory() {
     console::WriteText(u"A[1]:=");
     console::EndStatement();
@@ -83,14 +130,24 @@ void WriteThenAskForTooLongAnArray() {
     throw std::bad_array_new_length();
 }
 
+void WriteThenThrowSomethingElse() {
+    console::WriteText(u"A[1]:=");
+    console::EndStatement();
+    console::CheckIo();
+    throw 42;
+}
+
 TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
     struct Case {
         const char* name;
         void (*dialogue)();
+        const char* cls;
+        const char* message;
     };
     const Case cases[] = {
-        {"bad_alloc", WriteThenRunOutOfMemory},
-        {"bad_array_new_length", WriteThenAskForTooLongAnArray},
+        {"bad_alloc", WriteThenRunOutOfMemory, "EOutOfMemory", "Out of memory"},
+        {"bad_array_new_length", WriteThenAskForTooLongAnArray, "EOutOfMemory", "Out of memory"},
+        {"an int", WriteThenThrowSomethingElse, "Exception", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +155,7 @@ TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         EXPECT_EQ(RunToExit(c.dialogue), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");
-        EXPECT_TRUE(IsReport(fake().Error(), "EOutOfMemory", "vektor", "Out of memory"));
+        EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
     }
 }
 

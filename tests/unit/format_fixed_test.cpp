@@ -102,6 +102,7 @@ const FormCase kOtherForms[] = {
     {X(0.5), 0, 0, "1"},
     {X(-0.4), 0, 0, "-0"},
     {X(9.5), 0, 0, "10"},
+    {X(1e10), 0, 0, "10000000000"},  // beyond 32 bits
     // Every digit past the 17th decimal is 0.
     {X(1.0 / 3.0), 0, 20, "0.33333333333333331000"},
     // Exponent form: width − 8 significant digits, at most 18.

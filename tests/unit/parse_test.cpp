@@ -45,7 +45,7 @@ const IntegerCase kIntegerCases[] = {
     {"-", false, 0}, {"+", false, 0}, {"$", false, 0}, {"x", false, 0}, {"0x", false, 0}, {"-0x", false, 0},
     {"--1", false, 0}, {"+-1", false, 0}, {"1-", false, 0},
     {"1.5", false, 0}, {"1e3", false, 0}, {"12abc", false, 0}, {"1,000", false, 0}, {"$G", false, 0},
-    {"0x0x1", false, 0}, {"$-1", false, 0},
+    {"0x0x1", false, 0}, {"$-1", false, 0}, {"", false, 0},
     {"4294967296", false, 0}, {"99999999999", false, 0}, {"4294967295", false, 0},
     {"\xc3\xa9", false, 0}, {"1\xb2", false, 0},
 };
@@ -97,6 +97,10 @@ const RealCase kRealCases[] = {
     {"--1", Outcome::Malformed, 0}, {"3\xc2\xbd", Outcome::Malformed, 3},
     {"1.2e4932", Outcome::Overflow, 0}, {"1e5119", Outcome::Overflow, 0}, {"-1e5000", Outcome::Overflow, 0},
     {"0.00000000001e4944", Outcome::Overflow, 0},
+    // No byte at all: a mantissa without digits.
+    {"", Outcome::Value, 0.0},
+    // More than 19 digits, then the point: 10^21 + 5 rounds to 10^21.
+    {"100000000000000000000.5", Outcome::Value, 1e20},
 };
 // clang-format on
 
@@ -136,6 +140,10 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
         {"18446744073709551617", 0x3FFF + 64, 0x8000000000000000ull},
         // 19 digits stay exact.
         {"9999999999999999999", 0x3FFF + 63, 0x8AC7230489E7FFFFull},
+        // T(8) then T(512), each product or quotient rounded, with no power
+        // of 10^32 between them.
+        {"1e520", 0x46BE, 0xA933E876D39697A7ull},
+        {"1e-520", 0x393F, 0xC1A940440C4E8544ull},
     };
     for (const Exact& c : cases) {
         SCOPED_TRACE(c.token);
@@ -145,9 +153,9 @@ TEST(ParseReal, RoundsEachStepInExtendedPrecision) {
     }
 }
 
-// The bounds of the extended range: 1e4932 is finite, 1e5119 overflows in the
-// product that passes the largest value, while 1e5120 is infinite without
-// arithmetic.
+// The ends of the extended range, bit for bit: 1e4932 is finite, just below
+// the largest value, and 1e-4950 is subnormal.  That 1e5119 overflows and
+// 1e5120 is infinite without arithmetic are rows of kRealCases.
 TEST(ParseReal, RangeOfTheExtendedFormat) {
     Extended value = number::kExtendedZero;
     ASSERT_TRUE(ParseReal("1e4932", value));

@@ -41,6 +41,7 @@ const OperationCase kOperationCases[] = {
     {'+', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000001ull}},  // 1 + a little over half a unit: up
     {'-', {0x3FFF, 0x8000000000000000ull}, {0x3FBF, 0x8000000000000001ull}, {0x3FFE, 0xFFFFFFFFFFFFFFFFull}},  // 1 - (2^-64 + a bit): 1 - 2^-64
     {'-', {0x3FFF, 0x8000000000000001ull}, {0x3FFF, 0x8000000000000000ull}, {0x3FC0, 0x8000000000000000ull}},  // (1 + 2^-63) - 1: cancellation, exact
+    {'-', {0x3FFF, 0x8000000000000000ull}, {0x3FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FBF, 0x8000000000000000ull}},  // 1 - (1 - 2^-64): all that is left lies below the top word
     {'-', {0x4005, 0xC90FDAA22168C235ull}, {0x4005, 0xC90FDAA22168C235ull}, {0x0000, 0x0000000000000000ull}},  // x - x: +0
     {'+', {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}, {0x8000, 0x0000000000000000ull}},  // -0 + -0: -0
     {'-', {0x0001, 0x8000000000000001ull}, {0x0001, 0x8000000000000000ull}, {0x0000, 0x0000000000000001ull}},  // difference of normals that is subnormal
@@ -278,6 +279,9 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(number::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
     EXPECT_EQ(number::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
     EXPECT_EQ(number::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
+    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 64}), ~0ull);  // 2^64: out of range
+    EXPECT_TRUE(number::IsInf(SoftExtended{1ull << 63, 0x7FFF}));
+    EXPECT_FALSE(number::IsInf(SoftExtended{0xC000000000000000ull, 0x7FFF}));  // a NaN
 }
 
 // The sticky shift in each of its ranges, also where the compiler has no
@@ -300,11 +304,41 @@ TEST(UInt128, ShiftRightStickyKeepsWhatIsLost) {
         {{0x4000000000000000ull, 0}, 127, {0, 1}},                      // all lost
         {{0, 0}, 127, {0, 0}},                                          // nothing to lose
         {{0, 1}, 200, {0, 1}},                                          // beyond both words
+        {{0, 0}, 200, {0, 0}},                                          // nothing to lose beyond them
     };
     for (const auto& c : cases) {
         number::UInt128 shifted = number::ShiftRightSticky(c.x, c.count);
         EXPECT_EQ(shifted.high, c.result.high) << c.count;
         EXPECT_EQ(shifted.low, c.result.low) << std::hex << c.x.high << ":" << c.x.low << " >> " << std::dec << c.count;
+    }
+}
+
+// The quotient at the edges of its digit estimates, also where the compiler
+// has no 128-bit integers to check it against.  Each digit's correction
+// stops once the rest of the divisor's high half reaches 2^32, where the
+// estimate can no longer be too large; the first two rows reach exactly
+// 2^32 after one correction, of the high digit and of the low digit.
+TEST(UInt128, DivideCorrectsEachDigitAsFarAsNeeded) {
+    const struct {
+        number::UInt128 n;
+        std::uint64_t d;
+        number::QuotientAndRemainder result;
+    } cases[] = {
+        {{0xB8C0C8FC8E7E6E06ull, 0xAD45F23D3B1A11DFull},
+         0xB8C0C8FDFFFFFFFEull,
+         {0xFFFFFFFE00000006ull, 0x58C13C453B1A11EBull}},  // high digit: the rest reaches 2^32
+        {{0x287863084809C691ull, 0x06CC1604DA711448ull},
+         0xD52B82F6F79B17AEull,
+         {0x3099FDF5D47D380Dull, 0x327A7373B26CD072ull}},  // low digit: the rest reaches 2^32
+        {{0x7FFFFFFFFFFFFFFFull, ~0ull}, 0x8000000000000000ull, {~0ull, 0x7FFFFFFFFFFFFFFFull}},
+        {{0xFFFFFFFFFFFFFFFEull, ~0ull}, ~0ull, {~0ull, 0xFFFFFFFFFFFFFFFEull}},
+        {{0, 1}, 0x8000000000000001ull, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.n.high << ":" << c.n.low << " / " << c.d);
+        number::QuotientAndRemainder q = number::Divide128By64(c.n, c.d);
+        EXPECT_EQ(q.quotient, c.result.quotient);
+        EXPECT_EQ(q.remainder, c.result.remainder);
     }
 }
 

@@ -37,7 +37,7 @@ Extended FromBits(ExtendedBits b) {
 
 // The store to double without the overflow check of RoundToDouble.
 std::uint64_t StoreToDouble(Extended x) {
-#if defined(VEKTOR_EXTENDED_SOFTWARE)
+#if VEKTOR_EXTENDED_SOFTWARE
     return std::bit_cast<std::uint64_t>(number::SoftToDouble(x));
 #else
     volatile double stored = static_cast<double>(x);
