@@ -42,11 +42,13 @@ cppcheck_options=(--enable=warning,style,performance,portability --suppress=useS
 
 # analyse NAME PRESET: configures the preset's build without tests into
 # $work/NAME and runs both tools on every source file of its compile commands.
+# Without link-time optimisation, whose flags clang does not know and which
+# changes nothing in what the sources say.
 analyse() {
     local name=$1 preset=$2
     local dir=$work/$name
     say "$name: configure"
-    if ! cmake -S "$root" --preset "$preset" -B "$dir" -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    if ! cmake -S "$root" --preset "$preset" -B "$dir" -DBUILD_TESTING=OFF -DVEKTOR_LTO=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         >"$dir.configure.log" 2>&1; then
         cat "$dir.configure.log"
         problem "$name: configure"

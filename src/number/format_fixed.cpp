@@ -54,12 +54,14 @@ constexpr std::uint64_t kIntegerPowersOfTen[19] = {
     kTenTo18,
 };
 // Each entry is ten times the one before it.
-static_assert([] {
+constexpr bool EachTenTimesTheOneBefore() {
     for (std::size_t k = 1; k < std::size(kIntegerPowersOfTen); ++k) {
         if (kIntegerPowersOfTen[k] != 10 * kIntegerPowersOfTen[k - 1]) return false;
     }
+    // cppcheck-suppress knownConditionTrueFalse ; a check made at compile time, true unless the table is wrong
     return kIntegerPowersOfTen[0] == 1;
-}());
+}
+static_assert(EachTenTimesTheOneBefore());
 
 // The digit string: position 0 is the lead digit, 0 or 1; positions 1 to 18
 // the 18 digits after it; every later position reads as 0.  Positions 0 to
