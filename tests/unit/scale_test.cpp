@@ -90,6 +90,29 @@ TEST(PowersOfTen, EachEntryIsTheNearestExtendedValue) {
     }
 }
 
+// The tables are built by MakeExtended at compile time; at run time it gives
+// the same bits, for exponents on either side of 0.
+TEST(MakeExtended, GivesTheSameBitsAtRunTime) {
+    struct Row {
+        std::uint64_t significand;
+        std::int32_t exponent;
+        ExtendedBits bits;
+    };
+    const Row rows[] = {
+        {std::uint64_t{1} << 63, -63, {16383, std::uint64_t{1} << 63}},       // 1
+        {std::uint64_t{1} << 63, -64, {16382, std::uint64_t{1} << 63}},       // 0.5
+        {0xA000000000000000ull, -60, {16386, 0xA000000000000000ull}},         // 10
+        {std::uint64_t{1} << 63, 57, {16383 + 120, std::uint64_t{1} << 63}},  // 2^120
+        {3, 4, {16388, 0xC000000000000000ull}},                               // 48
+        {0xDE0B6B3A76400000ull, -4, {16383 + 59, 0xDE0B6B3A76400000ull}},     // 1e18
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.significand << " x 2^" << row.exponent);
+        volatile std::int32_t exponent = row.exponent;  // made at run time
+        EXPECT_EQ(BitsOf(number::MakeExtended(row.significand, exponent)), row.bits);
+    }
+}
+
 // A product is an overflow only when it is infinite and neither factor is.
 TEST(MultiplyChecked, OverflowsOnlyFromFiniteFactors) {
     const number::Extended kLargest = testing::FromBits(0x7FFE, ~0ull);
