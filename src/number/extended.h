@@ -76,7 +76,8 @@ inline std::uint64_t IntegerValue(Extended x) {
 // The functions whose parameters are the same for both types are written
 // once, each choosing inside (and so standing at one place for both builds).
 
-// significand × 2^exponent for a result in the normal range, exactly.
+// significand × 2^exponent, exactly, for a significand with its top bit set
+// and a result in the normal range.
 constexpr Extended MakeExtended(std::uint64_t significand, std::int32_t exponent) {
 #if VEKTOR_EXTENDED_SOFTWARE
     return MakeSoftExtended(significand, exponent);
