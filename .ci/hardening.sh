@@ -68,6 +68,17 @@ has_stack_protector() {
     "$compiler" -Werror -fstack-protector-strong -x c++ -c -o /dev/null - <<<'int f();' 2>/dev/null
 }
 
+# An awk function that the programs below begin with: the value of a
+# hexadecimal number.
+# shellcheck disable=SC2016 # awk's own variables
+awk_hex='
+    function hex(text,    i, v) {
+        v = 0
+        text = tolower(text)
+        for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+        return v
+    }'
+
 # "caller callee" for every direct call (or branch) out of a function of
 # the program itself (main and the vektor namespace).  On MIPS a call loads
 # its target from the global offset table: the table's word is read to name
@@ -81,13 +92,7 @@ program_calls() {
         [[ $class == ELF64 ]] && width=8
         # The words of the offset table, by address.
         local table
-        table=$("$objdump" -s -j .got "$binary" | awk -v w="$width" '
-            function hex(text,    i, v) {
-                v = 0
-                text = tolower(text)
-                for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
-                return v
-            }
+        table=$("$objdump" -s -j .got "$binary" | awk -v w="$width" "$awk_hex"'
             /^ [0-9a-f]+ / {
                 address = hex($1)
                 for (i = 2; i <= 5; i++) {
@@ -110,13 +115,7 @@ program_calls() {
             }')
         local symbols
         symbols=$("${triple}-nm" "$binary" | awk '$2 ~ /^[TtWw]$/ { print $1, $3 }')
-        "$objdump" -d --no-show-raw-insn "$binary" | awk -v gp="$gp" -v table="$table" -v symbols="$symbols" '
-            function hex(text,    i, v) {
-                v = 0
-                text = tolower(text)
-                for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
-                return v
-            }
+        "$objdump" -d --no-show-raw-insn "$binary" | awk -v gp="$gp" -v table="$table" -v symbols="$symbols" "$awk_hex"'
             BEGIN {
                 gpv = hex(gp)
                 n = split(table, lines, "\n")
@@ -143,13 +142,7 @@ program_calls() {
         # stub's two words are read to name the callee.
         local symbols
         symbols=$("${triple}-nm" "$binary" | awk '$2 ~ /^[TtWw]$/ { print $1, $3 }')
-        "$objdump" -d --no-show-raw-insn "$binary" | awk -v symbols="$symbols" '
-            function hex(text,    i, v) {
-                v = 0
-                text = tolower(text)
-                for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
-                return v
-            }
+        "$objdump" -d --no-show-raw-insn "$binary" | awk -v symbols="$symbols" "$awk_hex"'
             BEGIN {
                 n = split(symbols, lines, "\n")
                 for (i = 1; i <= n; i++) { split(lines[i], f, " "); name[sprintf("%.0f", hex(f[1]))] = f[2] }
