@@ -96,7 +96,10 @@ TEST_F(FaultTest, FailureWithoutTheFailureLayerEndsTheProcess) {
          }},
         {"number core", +[] { number::RaiseOverflow(); }},
     };
-    for (const Case& c : cases) {
+    // An index the jump cannot clobber: the loop's own iterators live in
+    // registers that longjmp may restore to older values.
+    for (volatile std::size_t i = 0; i < std::size(cases);) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         SetUp();
         failure::TearDownFailureLayer();
@@ -109,6 +112,7 @@ TEST_F(FaultTest, FailureWithoutTheFailureLayerEndsTheProcess) {
         failure::SetUpFailureLayer();
         EXPECT_EQ(Fake().exitStatus, 1);
         EXPECT_EQ(fake().Error(), "");
+        i = i + 1;
     }
 }
 
@@ -149,13 +153,17 @@ TEST_F(FaultTest, MemoryExhaustionIsOutOfMemory) {
         {"bad_array_new_length", WriteThenAskForTooLongAnArray, "EOutOfMemory", "Out of memory"},
         {"an int", WriteThenThrowSomethingElse, "Exception", ""},
     };
-    for (const Case& c : cases) {
+    // An index the jump cannot clobber: the loop's own iterators live in
+    // registers that longjmp may restore to older values.
+    for (volatile std::size_t i = 0; i < std::size(cases);) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         SetUp();
         fake().outputType = platform::FileType::Other;  // the prompt waits in the buffer
         EXPECT_EQ(RunToExit(c.dialogue), 1);
         EXPECT_EQ(fake().Output(), "A[1]:=");
         EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
+        i = i + 1;
     }
 }
 
