@@ -60,21 +60,29 @@ problems_end() {
 # Column names, in the order of tools/machines.txt.
 machine_columns=(preset system debian triple package runner toolchain pie release arithmetic note)
 
+# machine_column NAME: the index of the column NAME, from 0.
+machine_column() {
+    local i
+    for i in "${!machine_columns[@]}"; do
+        if [[ ${machine_columns[$i]} == "$1" ]]; then
+            echo "$i"
+            return 0
+        fi
+    done
+    fail "no column '$1' in tools/machines.txt"
+}
+
 # machine_rows [COLUMN=VALUE...]: the table's lines, without comments, whose
 # columns have those values ("runner=qemu-*": a shell pattern).  The note,
 # the last column, keeps its blanks.
 machine_rows() {
-    local line condition column value i
+    local line condition value i
     local -a fields
     while IFS= read -r line; do
         [[ $line == '#'* || -z ${line// /} ]] && continue
         read -r -a fields <<<"$line"
         for condition in "$@"; do
-            column=${condition%%=*} value=${condition#*=}
-            for i in "${!machine_columns[@]}"; do
-                [[ ${machine_columns[$i]} == "$column" ]] && break
-            done
-            [[ ${machine_columns[$i]} == "$column" ]] || fail "no column '$column' in tools/machines.txt"
+            i=$(machine_column "${condition%%=*}") value=${condition#*=}
             # shellcheck disable=SC2053 # the value is a pattern
             [[ ${fields[$i]} == $value ]] || continue 2
         done
@@ -84,12 +92,9 @@ machine_rows() {
 
 # machine_field COLUMN [COLUMN=VALUE...]: that column of each matching line.
 machine_field() {
-    local column=$1 i
+    local i
+    i=$(machine_column "$1")
     shift
-    for i in "${!machine_columns[@]}"; do
-        [[ ${machine_columns[$i]} == "$column" ]] && break
-    done
-    [[ ${machine_columns[$i]} == "$column" ]] || fail "no column '$column' in tools/machines.txt"
     machine_rows "$@" | awk -v n=$((i + 1)) '{ print $n }'
 }
 
