@@ -6,10 +6,14 @@
 # ends in that build (platform::ExitProcess), so the end-to-end and fault
 # tests count as well as the unit tests.
 #
-# The Windows and package tests stay out: they run other executables (the
-# Windows build under Wine, the packaged release build), which add nothing
-# to the counts of this build's src/.  src/platform/win32.cpp is not
-# compiled here and is left out of the report.
+# The x87 build also runs the tests of the 64-bit Windows build, which in
+# this build is a coverage build as well: vektor.exe and platform_test.exe
+# write their counts under Wine (drive Z: is the root of the file system),
+# and src/platform/win32.cpp is measured with the rest.  The 32-bit Windows
+# build runs the same source, more slowly, under an emulator; the package
+# tests run the packaged release build: neither adds to the counts.  Where
+# MinGW or Wine is missing, the Windows tests are skipped and the report
+# says that win32.cpp was not measured.
 #
 # Fails when the lines or branches of src/ fall below 100%, after gcovr's
 # exclusion of the branches of exceptions and of branches the compiler
@@ -34,18 +38,29 @@ builds=(build-coverage build-coverage-software)
 for build in "${builds[@]}"; do
     say "$build"
     extended=auto
-    [ "$build" = build-coverage-software ] && extended=software
+    leave_out="^windows\.win32\.|$unmeasurable"
+    if [ "$build" = build-coverage-software ]; then
+        extended=software
+        leave_out="^windows\.|$unmeasurable"
+    fi
     cmake --preset coverage -B "$build" -DVEKTOR_EXTENDED="$extended" -DVEKTOR_WERROR=ON >/dev/null
     # Counts of an earlier run would add to this one's (and the listing of
     # the tests after the build would complain of those a rebuild made stale).
     [ -d "$build" ] && find "$build" -name '*.gcda' -delete
     cmake --build "$build" -j "$jobs"
     find "$build" -name '*.gcda' -delete
-    ctest --test-dir "$build" --output-on-failure -LE 'windows|package' -E "$unmeasurable" -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -LE package -E "$leave_out" -j "$jobs"
 done
 
+windows_counts=build-coverage/tests/windows/win64/build/CMakeFiles/vektor_platform.dir/src/platform/win32.cpp.gcda
+if [ ! -f "$windows_counts" ]; then
+    say "src/platform/win32.cpp is not measured: the Windows tests were skipped (see their reason above)"
+fi
+
 say "merged report of src/"
-gcovr --root . --filter 'src/' --exclude 'src/platform/win32\.cpp' \
+# A Wine prefix holds the drive Z:, a link to the root of the file system,
+# which gcovr's search for counts must not follow.
+gcovr --root . --filter 'src/' --exclude-directories '.*/wineprefix$' \
     --exclude-throw-branches --exclude-unreachable-branches \
     -j "$jobs" --txt --print-summary \
     --fail-under-line 100 --fail-under-branch 100 \

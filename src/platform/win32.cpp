@@ -6,9 +6,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/compiler.h"
+
+#if VEKTOR_COVERAGE
+// GCC's coverage runtime: writes the counts gathered so far.
+extern "C" void __gcov_dump() noexcept;
+#endif
 
 namespace vektor::platform {
 namespace {
@@ -29,15 +35,9 @@ HANDLE HandleOf(Handle handle) {
 }
 
 DWORD StdHandleId(StdStream stream) {
-    switch (stream) {
-        case StdStream::Input:
-            return STD_INPUT_HANDLE;
-        case StdStream::Output:
-            return STD_OUTPUT_HANDLE;
-        case StdStream::Error:
-            break;
-    }
-    return STD_ERROR_HANDLE;
+    return stream == StdStream::Input    ? STD_INPUT_HANDLE
+           : stream == StdStream::Output ? STD_OUTPUT_HANDLE
+                                         : STD_ERROR_HANDLE;
 }
 
 bool IsHighSurrogate(char16_t unit) {
@@ -61,11 +61,15 @@ int ConvertUnits(UINT codePage, const char16_t* text, int units, char* out, int 
 VEKTOR_NOINLINE std::size_t ConvertWhatFits(UINT codePage, const char16_t* text, std::size_t length, char* out,
                                             std::size_t capacity) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < length;) {
+    // The whole text did not fit, so a character that does not fit ends the
+    // loop before the text does.
+    for (std::size_t i = 0; i < length;) {  // GCOVR_EXCL_BR_LINE: see above
         int units = IsHighSurrogate(text[i]) && i + 1 < length && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         char bytes[16];
         int size = ConvertUnits(codePage, text + i, units, bytes, sizeof bytes);
-        if (size <= 0 || static_cast<std::size_t>(size) > capacity - n) break;
+        // A character on its own always converts (one that the code page
+        // lacks takes the default character); should one not, it ends the text.
+        if (size <= 0 || static_cast<std::size_t>(size) > capacity - n) break;  // GCOVR_EXCL_BR_LINE: see above
         std::memcpy(out + n, bytes, static_cast<std::size_t>(size));
         n += static_cast<std::size_t>(size);
         i += static_cast<std::size_t>(units);
@@ -76,22 +80,25 @@ VEKTOR_NOINLINE std::size_t ConvertWhatFits(UINT codePage, const char16_t* text,
 std::size_t Convert(UINT codePage, const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
     if (length == 0 || capacity == 0) return 0;
     constexpr std::size_t kLimit = 0x7FFFFFFF;
-    int units = static_cast<int>(length < kLimit ? length : kLimit);
-    int room = static_cast<int>(capacity < kLimit ? capacity : kLimit);
+    int units = static_cast<int>(std::min(length, kLimit));
+    int room = static_cast<int>(std::min(capacity, kLimit));
     int n = ConvertUnits(codePage, text, units, out, room);
     if (n > 0) return static_cast<std::size_t>(n);
-    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
+    // The other failures are for code pages and flags that are not valid,
+    // which the system's own code pages and no flags never are.
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;  // GCOVR_EXCL_BR_LINE: see above
     return ConvertWhatFits(codePage, text, static_cast<std::size_t>(units), out, capacity);
 }
 
-// Copies the file name after the last backslash of a module path.
+// Copies the file name after the last backslash of a module path of at most
+// kMaxModuleName units.
 void TakeBareName(const wchar_t* path, DWORD length, CodeLocation& where) {
     DWORD start = 0;
     for (DWORD i = 0; i < length; ++i) {
         if (path[i] == L'\\') start = i + 1;
     }
     where.nameLength = 0;
-    for (DWORD i = start; i < length && where.nameLength < kMaxModuleName; ++i) {
+    for (DWORD i = start; i < length; ++i) {
         where.name[where.nameLength++] = static_cast<char16_t>(path[i]);
     }
     where.name[where.nameLength] = 0;
@@ -152,8 +159,10 @@ std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
     while (count > 0) {
         DWORD n = 0;
         if (!::WriteFile(HandleOf(handle), p, count, &n, nullptr)) return LastErrorCode();
-        if (n == 0) break;
-        if (n > count) n = count;
+        // Neither of these is known of files, pipes or consoles; they keep a
+        // system that does it from looping for ever or past the bytes.
+        if (n == 0) break;         // GCOVR_EXCL_BR_LINE: see above
+        if (n > count) n = count;  // GCOVR_EXCL_BR_LINE: see above
         p += n;
         count -= n;
     }
@@ -179,7 +188,7 @@ void LocateCode(const void* address, CodeLocation& where) {
     auto a = reinterpret_cast<std::uintptr_t>(address);
     MEMORY_BASIC_INFORMATION region;
     if (address != nullptr && ::VirtualQuery(address, &region, sizeof region) == sizeof region &&
-        region.State == MEM_COMMIT && region.AllocationBase != nullptr) {
+        region.State == MEM_COMMIT) {
         DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, kMaxModuleName + 1);
         if (n > 0) {
             TakeBareName(path, n < kMaxModuleName + 1 ? n : kMaxModuleName, where);
@@ -197,13 +206,13 @@ namespace {
 FaultHandler faultHandler = nullptr;
 
 // The last filter of the thread: a fault that nothing else took is reported
-// by the program's handler, which ends the process.
+// by the program's handler, which ends the process.  The filter is set only
+// while there is a handler.  Should the handler return, the system ends the
+// process as for any unhandled fault.
 LONG WINAPI TopLevelFilter(EXCEPTION_POINTERS* info) {
-    if (faultHandler != nullptr) {
-        faultHandler(static_cast<std::uint32_t>(info->ExceptionRecord->ExceptionCode),
-                     info->ExceptionRecord->ExceptionAddress);
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
+    faultHandler(static_cast<std::uint32_t>(info->ExceptionRecord->ExceptionCode),
+                 info->ExceptionRecord->ExceptionAddress);
+    return EXCEPTION_CONTINUE_SEARCH;  // GCOVR_EXCL_LINE: the handlers given end the process
 }
 
 }  // namespace
@@ -213,8 +222,13 @@ void SetFaultHandler(FaultHandler handler) {
     ::SetUnhandledExceptionFilter(handler != nullptr ? TopLevelFilter : nullptr);
 }
 
+// The process ends at once, without the C library's exit; the coverage
+// build writes its counts first, which that exit would have written.
 void ExitProcess(std::int32_t status) {
-    ::ExitProcess(static_cast<UINT>(status));
+#if VEKTOR_COVERAGE
+    __gcov_dump();
+#endif
+    ::ExitProcess(static_cast<UINT>(status));  // GCOVR_EXCL_LINE: runs after the counts are written
     VEKTOR_UNREACHABLE();
 }
 

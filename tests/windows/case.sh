@@ -19,6 +19,18 @@
 #   gone       input from a file, output to a pipe whose reader has gone:
 #              a write fails (an error number that differs between the
 #              systems, so the number in the report is set aside)
+#   null       input from a file, output to the null device, a character
+#              device on both systems
+#   out-null, out-event
+#              a Windows parent (pipe_feeder.exe) hands over no standard
+#              output: a null handle, or an event, which is no file (Wine
+#              gives the child a null handle in its place); the Linux build
+#              runs with standard output closed
+#   in-write-end
+#              a Windows parent hands over the writing end of the input
+#              pipe as standard input, so that a read fails; the Linux
+#              build reads from a file opened for writing only (the
+#              systems' error numbers differ and are set aside)
 # REPORT: "-" for a run that ends normally (status 0, nothing on standard
 # error), else "Class" or "Class: message" for a run that ends with that
 # failure report and status 1.
@@ -94,6 +106,21 @@ run() {
             status=$?
             : >"$tag.err"
             ;;
+        null)
+            "${cmd[@]}" <in.bin >/dev/null 2>"$tag.err"
+            status=$?
+            : >"$tag.out"
+            ;;
+        closed-out)
+            "${cmd[@]}" <in.bin >&- 2>"$tag.err"
+            status=$?
+            : >"$tag.out"
+            ;;
+        write-only-in)
+            cp in.bin "$tag.in"
+            "${cmd[@]}" 0>>"$tag.in" 2>"$tag.err" | cat >"$tag.out"
+            status=${PIPESTATUS[0]}
+            ;;
         gone)
             local sink
             exec {sink}> >(true)
@@ -122,11 +149,14 @@ emulator_died() {
 run_windows() {
     local attempt
     for attempt in 1 2 3; do
-        if [[ $mode == winpipe ]]; then
+        if [[ $mode == winpipe || $mode == out-* || $mode == in-* ]]; then
             feeder=$(dirname "$windows_exe")/pipe_feeder.exe
             [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
+            local -a handover=()
+            [[ $mode == out-* ]] && handover=("--output=${mode#out-}")
+            [[ $mode == in-* ]] && handover=("--input=${mode#in-}")
             # Wine's drive Z: is the root of the file system.
-            mode="file" run windows "$VEKTOR_WINE" "$feeder" "Z:${windows_exe//\//\\}"
+            mode="file" run windows "$VEKTOR_WINE" "$feeder" "${handover[@]}" "Z:${windows_exe//\//\\}"
         else
             run windows "$VEKTOR_WINE" "$windows_exe"
         fi
@@ -137,6 +167,10 @@ run_windows() {
 
 if [[ $mode == winpipe ]]; then
     mode="pipe" run linux "$linux_exe"
+elif [[ $mode == out-* ]]; then
+    mode="closed-out" run linux "$linux_exe"
+elif [[ $mode == in-* ]]; then
+    mode="write-only-in" run linux "$linux_exe"
 else
     run linux "$linux_exe"
 fi
@@ -153,6 +187,7 @@ show() {
 normalise() {
     local number=
     [[ $mode == gone ]] && number='s/^I\/O error [0-9]+\.(\r?)$/I\/O error N.\1/'
+    [[ $mode == in-* ]] && number='s/^(I\/O error [0-9]+|File access denied)\.(\r?)$/I\/O error N.\2/'
     sed -E -e 's/(Exception [A-Za-z]+ in module ).* at [0-9A-F]{8}\.(\r?)$/\1MODULE at OFFSET.\2/' \
         ${number:+-e "$number"} "$1" >"$1.norm"
 }

@@ -1,7 +1,13 @@
 // Test helper, built for Windows: runs a program with its standard input and
 // output on Windows anonymous pipes, as a Windows parent process would.
 //
-//   pipe_feeder PROGRAM < input > output
+//   pipe_feeder [HANDOVER] PROGRAM < input > output
+//
+// HANDOVER, a stream that the child cannot use, as a careless parent may
+// hand over:
+//   --output=null       no standard output (a null handle)
+//   --output=event      an event, not a file, as standard output
+//   --input=write-end   the writing end of the input pipe as standard input
 //
 // Everything on the helper's own standard input is written into the child's
 // input pipe, whose writing end is then closed, so that the child's read at
@@ -42,10 +48,13 @@ bool WriteAll(HANDLE to, const char* bytes, DWORD count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pipe_feeder PROGRAM\n");
+    const std::string handover = argc == 3 ? argv[1] : "";
+    if (argc < 2 || argc > 3 ||
+        (argc == 3 && handover != "--output=null" && handover != "--output=event" && handover != "--input=write-end")) {
+        std::fprintf(stderr, "usage: pipe_feeder [--output=null|event | --input=write-end] PROGRAM\n");
         return 100;
     }
+    const char* program = argv[argc - 1];
     std::string input = ReadAll(GetStdHandle(STD_INPUT_HANDLE));
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -64,15 +73,27 @@ int main(int argc, char** argv) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
+    HANDLE event = nullptr;
+    if (handover == "--output=null") {
+        startup.hStdOutput = nullptr;
+    } else if (handover == "--output=event") {
+        event = CreateEventA(&inherit, TRUE, FALSE, nullptr);
+        if (event == nullptr) Fail("CreateEvent");
+        startup.hStdOutput = event;
+    } else if (handover == "--input=write-end") {
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        startup.hStdInput = inWrite;
+    }
     startup.hStdError = errCopy;
     PROCESS_INFORMATION child{};
-    std::string commandLine = std::string("\"") + argv[1] + "\"";
-    if (!CreateProcessA(argv[1], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
+    std::string commandLine = std::string("\"") + program + "\"";
+    if (!CreateProcessA(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
         Fail("CreateProcess");
     }
     CloseHandle(inRead);
     CloseHandle(outWrite);
     CloseHandle(errCopy);
+    if (event != nullptr) CloseHandle(event);
 
     // The pipe holds the whole input, so the write does not wait for the
     // child to read it.

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs platform_test.exe, built with the Windows platform layer, under Wine:
+# a code-page conversion into too small a buffer keeps the characters that
+# fit, a code address is located in its module, and a processor fault
+# reaches the fault handler, which ends the process.
+#   platform.sh EXE
+# Not set -e: each command that can fail is followed by the fail or skip
+# that says what it means here.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+skip_unless_usable
+
+exe=$1
+[[ -f $exe ]] || fail "platform_test.exe was not built ($exe)"
+# Its output goes to a file, not to CTest's pipe: a wineserver that this run
+# starts outlives it and would hold the pipe open until the test times out.
+out=$VEKTOR_WIN_DIR/platform.out
+timeout 120 "$VEKTOR_WINE" "$exe" </dev/null >"$out" 2>&1
+status=$?
+cat "$out"
+((status != 124)) || fail "platform_test.exe did not end within 120 s"
+((status == 0)) || fail "platform_test.exe ended with status $status"
+
+timeout 120 "$VEKTOR_WINE" "$exe" fault </dev/null >"$out" 2>&1
+status=$?
+cat "$out"
+((status != 124)) || fail "platform_test.exe fault did not end within 120 s"
+((status == 3)) || fail "platform_test.exe fault ended with status $status, not 3 from its fault handler"
+# An access violation (C0000005); the 32-bit Wine under qemu's emulator is
+# told of the faulting store as an illegal instruction (C000001D).
+first=$(head -n 1 "$out" | tr -d '\r')
+[[ $first == 'fault C0000005 in platform_test.exe' || $first == 'fault C000001D in platform_test.exe' ]] ||
+    fail "the fault handler did not print the fault in platform_test.exe"
