@@ -59,8 +59,13 @@ fi
 
 say "merged report of src/"
 # A Wine prefix holds the drive Z:, a link to the root of the file system,
-# which gcovr's search for counts must not follow.
+# which gcovr's search for counts must not follow.  Of the Windows build,
+# only the platform layer counts: its other sources are those that the
+# Linux builds measure, and a line that one build never ran carries no mark
+# of which of its branches are exception paths, so merged they would add
+# branches that cannot be taken.
 gcovr --root . --filter 'src/' --exclude-directories '.*/wineprefix$' \
+    --exclude-directories '.*/tests/windows/win[0-9]+/build/CMakeFiles/vektor(_core)?\.dir$' \
     --exclude-throw-branches --exclude-unreachable-branches \
     -j "$jobs" --txt --print-summary \
     --fail-under-line 100 --fail-under-branch 100 \

@@ -153,6 +153,8 @@ void CheckLocations() {
     CheckLocation("memory that is not committed", uncommitted, "platform_test.exe",
                   reinterpret_cast<std::uintptr_t>(uncommitted) - 0x1000);
     VirtualFree(reserved, 0, MEM_RELEASE);
+    CheckLocation("memory that is free", uncommitted, "platform_test.exe",
+                  reinterpret_cast<std::uintptr_t>(uncommitted) - 0x1000);
 }
 
 // Ends the process, as the program's own handler does.
