@@ -197,9 +197,10 @@ void PrintFault(std::uint32_t code, const void* address) {
 
 int MakeFault() {
     vektor::platform::SetFaultHandler(PrintFault);
-    // A null pointer the compiler cannot see, so that the store is made and
-    // not turned into a trap of another kind.
-    int* volatile target = nullptr;
+    // A null pointer the compiler cannot see, and a store it must make, so
+    // that the store is neither dropped nor turned into a trap of another
+    // kind.
+    volatile int* volatile target = nullptr;
     *target = 1;
     std::printf("no fault\n");
     return 1;
