@@ -138,23 +138,23 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEKTOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Architecture: on a native build left to CPack, which asks dpkg
-# --print-architecture; a cross build names the target's.
+# --print-architecture; a cross build names the target's, the Debian
+# architecture that the table of machines gives its triple.
 if(CMAKE_CROSSCOMPILING)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND VEKTOR_CROSS_TRIPLE MATCHES "gnueabihf$")
-    # One processor name, two Debian architectures: the ABI tells them apart.
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND VEKTOR_CROSS_TRIPLE MATCHES "gnueabi$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armel)
-  else()
-    message(WARNING "no Debian architecture known for the processor "
-      "${CMAKE_SYSTEM_PROCESSOR}: a Debian package of this build would be "
-      "labelled with the build machine's")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/machines.txt)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/machines.txt machine_lines REGEX "^[^#]")
+  foreach(line IN LISTS machine_lines)
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(GET fields 1 system)
+    list(GET fields 3 triple)
+    if(system STREQUAL "linux" AND triple STREQUAL "${VEKTOR_CROSS_TRIPLE}")
+      list(GET fields 2 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(WARNING "no Debian architecture known for the triple "
+      "\"${VEKTOR_CROSS_TRIPLE}\" (tools/machines.txt): a Debian package of this "
+      "build would be labelled with the build machine's")
   endif()
 endif()
 # Depends: computed by dpkg-shlibdeps from the binary; a statically linked
