@@ -152,15 +152,14 @@ std::int32_t ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint
 }
 
 // Goes on after a short write until every byte is written.  A request that
-// succeeds without writing anything ends the loop rather than repeating it
-// for ever.
+// succeeds without writing anything, or says it wrote more than asked (as
+// no file, pipe or console is known to), ends the loop rather than
+// repeating it for ever or stepping past the bytes.
 std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
         DWORD n = 0;
         if (!::WriteFile(HandleOf(handle), p, count, &n, nullptr)) return LastErrorCode();
-        // Neither of these is known of files, pipes or consoles; they keep a
-        // system that does it from looping for ever or past the bytes.
         if (n == 0) break;         // GCOVR_EXCL_BR_LINE: see above
         if (n > count) n = count;  // GCOVR_EXCL_BR_LINE: see above
         p += n;

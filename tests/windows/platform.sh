@@ -15,17 +15,20 @@ exe=$1
 # Its output goes to a file, not to CTest's pipe: a wineserver that this run
 # starts outlives it and would hold the pipe open until the test times out.
 out=$VEKTOR_WIN_DIR/platform.out
-timeout 120 "$VEKTOR_WINE" "$exe" </dev/null >"$out" 2>&1
-status=$?
-cat "$out"
-((status != 124)) || fail "platform_test.exe did not end within 120 s"
-((status == 0)) || fail "platform_test.exe ended with status $status"
 
-timeout 120 "$VEKTOR_WINE" "$exe" fault </dev/null >"$out" 2>&1
-status=$?
-cat "$out"
-((status != 124)) || fail "platform_test.exe fault did not end within 120 s"
-((status == 3)) || fail "platform_test.exe fault ended with status $status, not 3 from its fault handler"
+# run EXPECTED_STATUS [ARGUMENT]: one run of platform_test.exe.
+run() {
+    local expected=$1 what="platform_test.exe${2:+ $2}" status
+    timeout 120 "$VEKTOR_WINE" "$exe" "${@:2}" </dev/null >"$out" 2>&1
+    status=$?
+    cat "$out"
+    ((status != 124)) || fail "$what did not end within 120 s"
+    ((status == expected)) || fail "$what ended with status $status, not $expected"
+}
+
+run 0
+# 3 from its fault handler.
+run 3 fault
 # An access violation (C0000005); the 32-bit Wine under qemu's emulator is
 # told of the faulting store as an illegal instruction (C000001D).
 first=$(head -n 1 "$out" | tr -d '\r')
