@@ -2,7 +2,7 @@
 # Cross builds, run by .ci/run after the native tests: vektor and its unit
 # and end-to-end tests built for each Linux machine of tools/machines.txt
 # that runs under qemu, with Debian's cross compilers, and the tests run
-# under qemu's user-mode emulator (the toolchain files name it).
+# under the qemu user-mode emulator that the table names.
 #
 # Installs what a fresh Debian machine lacks (needs_cross in tools/lib.sh:
 # each machine's g++-<triple>, qemu-user-static, and libgtest-dev, whose
@@ -92,8 +92,7 @@ cross_build() {
 
 # Every emulator first: a machine that cannot run stops the step at once.
 for arch in $arches; do
-    read -r _ _ _ triple _ runner toolchain _ < <(machine_rows preset="$arch")
-    [[ -f $toolchain ]] || fail "no toolchain file $toolchain"
+    read -r triple runner < <(machine_field triple,runner preset="$arch")
     qemu=$(command -v "$runner") || fail "$runner not found after installing qemu-user-static"
     check_emulator "$arch" "$triple" "$qemu"
 done

@@ -47,18 +47,18 @@ for deb in "$release"/vektor_*.deb; do
         problem "$arch: $(basename "$deb") does not unpack"
         continue
     fi
-    row=$(machine_rows system=linux debian="$arch")
+    row=$(machine_field preset,triple,runner system=linux debian="$arch")
     if [[ -z $row ]]; then
         problem "$arch: no line in tools/machines.txt to build it again"
         continue
     fi
-    read -r machine _ _ triple _ _ toolchain _ <<<"$row"
+    read -r machine triple runner <<<"$row"
     bash .ci/hardening.sh --stripped-ok --preset "$machine" "$packaged/usr/bin/vektor" || problem "$arch: the packaged vektor"
 
     # tools/release builds this machine's own package with the preset
     # release, every other with the machine's preset.
     preset=$machine strip=$triple-strip
-    [[ $toolchain != - ]] || preset=release strip=strip
+    [[ $runner != native ]] || preset=release strip=strip
     build=$work/$arch
     log=$work/$arch.log
     if ! cmake -S "$source" --preset "$preset" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEKTOR_WERROR=OFF \

@@ -25,7 +25,7 @@
 #   .ci/hardening.sh [--stripped-ok] [--preset PRESET] EXECUTABLE...
 #
 # PRESET names the machine's line in tools/machines.txt (default: this
-# machine's own, whose toolchain is "-").
+# machine's own, whose runner is "native").
 # Needs readelf and objdump (binutils, and binutils-<triple> for another
 # machine's executable; the cross compilers bring them).
 #
@@ -49,12 +49,12 @@ if (($# == 0)); then
     exit 2
 fi
 if [[ -z $preset ]]; then
-    row=$(machine_rows system=linux toolchain=-)
+    row=$(machine_field triple,pie,runner system=linux runner=native)
 else
-    row=$(machine_rows system=linux preset="$preset")
+    row=$(machine_field triple,pie,runner system=linux preset="$preset")
 fi
 [[ -n $row ]] || fail "no Linux machine ${preset:-of this kind} in tools/machines.txt"
-read -r _ _ _ triple _ _ toolchain static_pie _ <<<"$row"
+read -r triple static_pie runner <<<"$row"
 
 failures=0
 
@@ -63,7 +63,7 @@ failures=0
 # Where the compiler is not installed, a missing canary is a failure.
 has_stack_protector() {
     local triple=$1 compiler=g++
-    [[ $toolchain == - ]] || compiler=$triple-g++
+    [[ $runner == native ]] || compiler=$triple-g++
     command -v "$compiler" >/dev/null || return 0
     "$compiler" -Werror -fstack-protector-strong -x c++ -c -o /dev/null - <<<'int f();' 2>/dev/null
 }
@@ -232,7 +232,7 @@ check() {
         fi
     else
         objdump=objdump
-        [[ $toolchain == - ]] || objdump=$triple-objdump
+        [[ $runner == native ]] || objdump=$triple-objdump
         if ! command -v "$objdump" >/dev/null; then
             problems+=("no $objdump to read it with (package binutils-${triple//_/-})")
         else

@@ -154,7 +154,7 @@ while read -r debian release_as; do
         [[ $debian == "$arch" ]] || debs+=("$release/$expected")
     fi
     [[ -f $release/$expected ]] || problem "no $expected among: $(cd "$release" && echo *)"
-done < <(machine_rows 'release=[dz]*' | awk '{ print $3, $9 }')
+done < <(machine_field debian,release release!=no)
 [[ -f $release/vektor-$version.tar.gz ]] || problem "no vektor-$version.tar.gz among: $(cd "$release" && echo *)"
 ((${#problems[@]} == 0)) || finish
 # The packages' own version, less the Debian revision, is the source's.
@@ -248,7 +248,7 @@ windows_zip() {
     [[ $listing == *vektor.txt* ]] && echo "  unpacks into $top/: $listing"
 
     local exe=$unzipped/$top/vektor.exe triple runner objdump
-    read -r _ _ _ triple _ runner _ < <(machine_rows debian="win$bits")
+    read -r triple runner < <(machine_field triple,runner debian="win$bits")
     # Address space layout randomisation and data execution prevention,
     # read from the image's headers by the Windows tests' own check.
     if ! objdump=$(command -v "$triple-objdump"); then

@@ -1,35 +1,60 @@
-# The table of machines, tools/machines.txt, read for CMake as
-# tools/lib.sh reads it for the scripts: a line a machine, its columns
-# separated by blanks, lines that begin with # left out.  Usable in a
-# project and in a script (cmake -P).
+# The table of machines, tools/machines.txt, read for CMake as tools/lib.sh
+# reads it for the scripts: its first line that is not a comment names the
+# columns, each further line is a machine, and the fields are separated by
+# "|".  A field is taken by its column's name, never by its place.  Usable
+# in a project, a toolchain file and a script (cmake -P).  The environment's
+# VEKTOR_MACHINES names another table (the scripts tests read a copy).
 #
-#   vektor_machine_lines(SOURCE_DIR VAR)
-#     VAR: the table's lines.  In a project, a change to the table
-#     configures the calling directory again.
-#   vektor_machine_columns(LINE)
-#     sets machine_<column> in the caller for each column of the line:
-#     machine_preset, machine_system, machine_debian, machine_triple,
-#     machine_package, machine_runner, machine_toolchain, machine_pie,
-#     machine_release, machine_arithmetic (the note is not read).
+#   vektor_machine_lines(VAR)     VAR: the machines' lines
+#   vektor_machine_columns(LINE)  sets machine_<column> in the caller for
+#                                 each column of the line
+#   vektor_machine(PRESET)        the same for the machine of that preset;
+#                                 fails when the table has none
 include_guard(GLOBAL)
 
-set(VEKTOR_MACHINE_COLUMNS preset system debian triple package runner toolchain pie release arithmetic)
+if(DEFINED ENV{VEKTOR_MACHINES})
+  set(VEKTOR_MACHINE_TABLE "$ENV{VEKTOR_MACHINES}")
+else()
+  get_filename_component(VEKTOR_MACHINE_TABLE "${CMAKE_CURRENT_LIST_DIR}/../tools/machines.txt" ABSOLUTE)
+endif()
 
-function(vektor_machine_lines source_dir var)
-  set(table "${source_dir}/tools/machines.txt")
-  if(NOT CMAKE_SCRIPT_MODE_FILE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
+# FIELDS: the "|"-separated fields of LINE as a list, each without its blanks.
+function(vektor_machine_split line var)
+  string(REGEX REPLACE "[ \t]*\\|[ \t]*" ";" fields "${line}")
+  string(STRIP "${fields}" fields)
+  set(${var} "${fields}" PARENT_SCOPE)
+endfunction()
+
+function(vektor_machine_lines var)
+  if(CMAKE_PROJECT_NAME AND NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VEKTOR_MACHINE_TABLE}")
   endif()
-  file(STRINGS "${table}" lines REGEX "^[^#]")
+  file(STRINGS "${VEKTOR_MACHINE_TABLE}" lines REGEX "^[^#]")
+  list(POP_FRONT lines header)
+  vektor_machine_split("${header}" columns)
+  set_property(GLOBAL PROPERTY vektor_machine_columns "${columns}")
   set(${var} "${lines}" PARENT_SCOPE)
 endfunction()
 
 function(vektor_machine_columns line)
-  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
-  set(index 0)
-  foreach(column IN LISTS VEKTOR_MACHINE_COLUMNS)
-    list(GET fields ${index} value)
+  get_property(columns GLOBAL PROPERTY vektor_machine_columns)
+  vektor_machine_split("${line}" fields)
+  foreach(column value IN ZIP_LISTS columns fields)
     set(machine_${column} "${value}" PARENT_SCOPE)
-    math(EXPR index "${index} + 1")
   endforeach()
 endfunction()
+
+macro(vektor_machine preset)
+  vektor_machine_lines(_vektor_lines)
+  set(_vektor_found "")
+  foreach(_vektor_line IN LISTS _vektor_lines)
+    vektor_machine_columns("${_vektor_line}")
+    if(machine_preset STREQUAL "${preset}")
+      set(_vektor_found "${_vektor_line}")
+      break()
+    endif()
+  endforeach()
+  if(NOT _vektor_found)
+    message(FATAL_ERROR "no machine '${preset}' in ${VEKTOR_MACHINE_TABLE}")
+  endif()
+endmacro()

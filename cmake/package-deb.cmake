@@ -139,21 +139,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Architecture: on a native build left to CPack, which asks dpkg
 # --print-architecture; a cross build names the target's, the Debian
-# architecture that the table of machines gives its triple.
+# architecture that the table of machines gives its machine.
 if(CMAKE_CROSSCOMPILING)
   include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
-  vektor_machine_lines(${PROJECT_SOURCE_DIR} machine_lines)
-  foreach(line IN LISTS machine_lines)
-    vektor_machine_columns("${line}")
-    if(machine_system STREQUAL "linux" AND machine_triple STREQUAL "${VEKTOR_CROSS_TRIPLE}")
-      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
-    endif()
-  endforeach()
-  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    message(WARNING "no Debian architecture known for the triple "
-      "\"${VEKTOR_CROSS_TRIPLE}\" (tools/machines.txt): a Debian package of this "
-      "build would be labelled with the build machine's")
-  endif()
+  vektor_machine(${VEKTOR_MACHINE})
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
 endif()
 # Depends: computed by dpkg-shlibdeps from the binary; a statically linked
 # binary needs no shared library, and then there is no Depends field.

@@ -2,7 +2,7 @@
 # The shell library of vektor's scripts (.ci/, tools/release, the package
 # tests), sourced by each of them:
 #
-#   the table of machines  machine_rows, machine_field, and what follows
+#   the table of machines  machine_field, and what follows
 #                          from it: the packages and commands each kind of
 #                          build needs
 #   the packages           needs_* (what each script installs), and
@@ -57,45 +57,45 @@ problems_end() {
 }
 
 # --- The table of machines --------------------------------------------------
-# Column names, in the order of tools/machines.txt.
-machine_columns=(preset system debian triple package runner toolchain pie release arithmetic note)
+# tools/machines.txt, or the table that VEKTOR_MACHINES names: its first line
+# that is not a comment names the columns, and the fields of every line are
+# separated by "|".  Fields are taken by their column's name.
+machines_file=${VEKTOR_MACHINES:-$lib_root/tools/machines.txt}
 
-# machine_column NAME: the index of the column NAME, from 0.
-machine_column() {
-    local i
-    for i in "${!machine_columns[@]}"; do
-        if [[ ${machine_columns[$i]} == "$1" ]]; then
-            echo "$i"
-            return 0
-        fi
-    done
-    fail "no column '$1' in tools/machines.txt"
-}
-
-# machine_rows [COLUMN=VALUE...]: the table's lines, without comments, whose
-# columns have those values ("runner=qemu-*": a shell pattern).  The note,
-# the last column, keeps its blanks.
-machine_rows() {
-    local line condition value i
-    local -a fields
+# machine_field COLUMN[,COLUMN...] [COLUMN=PATTERN | COLUMN!=PATTERN ...]:
+# those columns, separated by tabs, of each line whose fields match (or do
+# not match) the shell patterns.
+machine_field() {
+    local line field i want condition name value
+    local -a fields columns=() wanted
+    local -A at=()
+    IFS=, read -r -a wanted <<<"$1"
+    shift
     while IFS= read -r line; do
         [[ $line == '#'* || -z ${line// /} ]] && continue
-        read -r -a fields <<<"$line"
-        for condition in "$@"; do
-            i=$(machine_column "${condition%%=*}") value=${condition#*=}
-            # shellcheck disable=SC2053 # the value is a pattern
-            [[ ${fields[$i]} == $value ]] || continue 2
+        IFS='|' read -r -a fields <<<"$line"
+        for i in "${!fields[@]}"; do
+            field=${fields[$i]#"${fields[$i]%%[! ]*}"}
+            fields[$i]=${field%"${field##*[! ]}"}
         done
-        echo "$line"
-    done <"$lib_root/tools/machines.txt"
-}
-
-# machine_field COLUMN [COLUMN=VALUE...]: that column of each matching line.
-machine_field() {
-    local i
-    i=$(machine_column "$1")
-    shift
-    machine_rows "$@" | awk -v n=$((i + 1)) '{ print $n }'
+        if ((${#columns[@]} == 0)); then
+            columns=("${fields[@]}")
+            for i in "${!columns[@]}"; do at[${columns[$i]}]=$i; done
+            for want in "${wanted[@]}" "${@%%=*}"; do
+                [[ -n ${at[${want%!}]+x} ]] || fail "no column '${want%!}' in $machines_file"
+            done
+            continue
+        fi
+        for condition in "$@"; do
+            name=${condition%%=*} value=${condition#*=}
+            field=${fields[${at[${name%!}]}]}
+            # shellcheck disable=SC2053 # the value is a pattern
+            if [[ $name == *! ]]; then [[ $field != $value ]]; else [[ $field == $value ]]; fi || continue 2
+        done
+        line=
+        for want in "${wanted[@]}"; do line+=${line:+$'\t'}${fields[${at[$want]}]}; done
+        printf '%s\n' "$line"
+    done <"$machines_file"
 }
 
 # The Linux machines that run under qemu here, slowest first.
@@ -160,18 +160,17 @@ needs_windows() {
 # release needs beyond --native-only, from the table's release column.  A
 # command given as a|b|c is found under any of its names.
 release_cross_needs() {
-    local preset system debian triple package runner toolchain pie release rest
-    if [[ -n $(machine_rows release=zip) ]]; then
+    local debian triple package release
+    if [[ -n $(machine_field preset release=zip) ]]; then
         echo "zip zip packs the Windows zips"
     fi
-    while read -r preset system debian triple package runner toolchain pie release rest; do
-        [[ $toolchain != - && $release != no ]] || continue
+    while read -r debian triple package release; do
         if [[ $release == zip ]]; then
             echo "$triple-g++|$triple-g++-win32|$triple-g++-posix $package builds vektor.exe of the $debian zip"
         else
             echo "$triple-g++ $package builds the $debian package"
         fi
-    done < <(machine_rows)
+    done < <(machine_field debian,triple,package,release runner!=native release!=no)
 }
 
 # optional_tools: shell patterns of the commands that only the optional
@@ -180,7 +179,7 @@ release_cross_needs() {
 optional_tools() {
     local triple
     printf '%s\n' zip 'wine*' 'qemu-*'
-    for triple in $(machine_field triple 'toolchain=cmake/*'); do
+    for triple in $(machine_field triple runner!=native); do
         echo "$triple-*"
     done
 }

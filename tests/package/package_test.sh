@@ -346,7 +346,7 @@ release-native)
         left=$debian.$release_as
         [ "$release_as" = zip ] || left=_$debian.deb
         grep -q "^  vektor.*$left (needs " "$work/release.log" || fail "the log does not name the left-out *$left"
-    done < <(machine_rows 'release=[dz]*' | awk '{ print $3, $9 }')
+    done < <(machine_field debian,release release!=no)
     rm -rf "$work/root" && dpkg -x "$work/out"/vektor_*_"$arch".deb "$work/root" || fail "dpkg -x failed"
     run_transcript "$work/root/usr/bin/vektor" "$work"
     ;;

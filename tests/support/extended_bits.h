@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <ostream>
 
 #include "number/extended.h"
 
 namespace vektor::testing {
+
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct ExtendedBits {
     std::uint16_t signAndExponent;

@@ -15,6 +15,7 @@
 #include "app/dialogue.h"
 #include "app/exchange_sort.h"
 #include "console_fixture.h"
+#include "extended_bits.h"
 #include "report_check.h"
 
 namespace vektor {
@@ -323,7 +324,7 @@ std::vector<std::uint64_t> PatternsOf(const std::vector<double>& values) {
     return patterns;
 }
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct SortCase {

@@ -36,7 +36,7 @@ struct FixedCase {
     const char* text;
 };
 
-const double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 // Width 8, 2 decimals: the listing of the dialogue.
 const FixedCase kListingCases[] = {

@@ -73,7 +73,7 @@ struct RealCase {
     double value;
 };
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 // Laid out by hand, a few related cases to a line.
 // clang-format off

@@ -1,0 +1,55 @@
+# The toolchain of every machine of tools/machines.txt but this one: its
+# preset sets VEKTOR_MACHINE to its own name, and the machine's line gives
+# the rest.
+#
+# Linux: Debian's cross compiler <triple>-g++ (package g++-<triple>); its C
+# library lives under /usr/<triple>.  Every executable is linked statically
+# (vektor as a static PIE where the table says the C library can make one,
+# the tests with -static, see tests/CMakeLists.txt), so the table's qemu
+# user-mode emulator (package qemu-user-static) runs it without the
+# target's shared libraries: ctest starts each test program through it, and
+# the end-to-end tests start the built vektor through it as well.  Without
+# the emulator the build configures, but its tests cannot run (the tests'
+# configuration says so).
+#
+# Windows: Debian's MinGW-w64 compiler, linked statically, so vektor.exe
+# needs no DLL beyond the ones every Windows system has (kernel32, msvcrt).
+# Debian ships it in two thread models; the program has one thread, so
+# either does, and the win32 model needs no winpthread library.  The linker
+# marks the image for address space layout randomisation and data execution
+# prevention, which the release check reads back.
+include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
+# try_compile projects run this file again, and need the machine too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEKTOR_MACHINE)
+if(NOT VEKTOR_MACHINE)
+  message(FATAL_ERROR "cmake/toolchain.cmake builds for the machine that VEKTOR_MACHINE names (the presets set it)")
+endif()
+vektor_machine(${VEKTOR_MACHINE})
+
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${machine_triple}")
+if(machine_system STREQUAL "windows")
+  set(CMAKE_SYSTEM_NAME Windows)
+  set(compilers ${machine_triple}-g++-win32 ${machine_triple}-g++-posix ${machine_triple}-g++)
+  find_program(CMAKE_RC_COMPILER NAMES ${machine_triple}-windres)
+  # No libgcc, libstdc++ or winpthread DLL beside the executable.
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+else()
+  set(CMAKE_SYSTEM_NAME Linux)
+  set(compilers ${machine_triple}-g++)
+  find_program(VEKTOR_CROSS_EMULATOR NAMES ${machine_runner} DOC "the emulator that runs ${VEKTOR_MACHINE} programs")
+  if(VEKTOR_CROSS_EMULATOR)
+    # -L names the target's root for anything dynamic.
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${VEKTOR_CROSS_EMULATOR} -L /usr/${machine_triple})
+  endif()
+endif()
+find_program(VEKTOR_CROSS_CXX NAMES ${compilers} DOC "the ${VEKTOR_MACHINE} C++ compiler")
+if(NOT VEKTOR_CROSS_CXX)
+  message(FATAL_ERROR "${machine_triple}-g++ not found: install ${machine_package}")
+endif()
+set(CMAKE_CXX_COMPILER ${VEKTOR_CROSS_CXX})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${machine_triple})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
