@@ -63,31 +63,34 @@ check_emulator() {
 }
 
 # Configures, builds and tests one machine, into its log; the last line of
-# the log says which step failed, or that all passed.
+# the log says which step failed, or that all passed, and the line before
+# it the seconds of each step.
 cross_build() {
-    local arch=$1 build=$work/build-$1 begun=$SECONDS mark=$SECONDS
+    local arch=$1 build=$work/build-$1 mark=$SECONDS times=""
     step() {
-        printf '== cross: %s: %s (%ds)\n' "$arch" "$1" $((SECONDS - mark))
+        [[ -z ${2:-} ]] || times+=" $(printf '%6d' $((SECONDS - mark)))"
+        printf '== cross: %s: %s\n' "$arch" "$1"
         mark=$SECONDS
     }
     step "configure $build"
     if ! cmake --preset "$arch" -B "$build" -DVEKTOR_WERROR=ON; then
         echo "RESULT $arch: configuration failed"; return 1
     fi
-    step "build"
+    step "build" configured
     if ! cmake --build "$build" -j"$build_jobs"; then
         echo "RESULT $arch: build failed"; return 1
     fi
-    step "tests under $(machine_field runner preset="$arch")"
-    if ! ctest --preset "$arch" --test-dir "$build" -j"$test_jobs" --no-tests=error; then
+    step "tests under $(machine_field runner preset="$arch")" built
+    if ! (cd "$build" && ctest -j"$test_jobs" -LE "windows|package" --output-on-failure --no-tests=error); then
         echo "RESULT $arch: tests failed"; return 1
     fi
-    step "hardening of the built vektor"
+    step "hardening of the built vektor" tested
     if ! bash .ci/hardening.sh --preset "$arch" "$build/vektor"; then
         echo "RESULT $arch: hardening missing"; return 1
     fi
-    step "done"
-    echo "RESULT $arch: passed in $((SECONDS - begun))s"
+    step "done" read
+    echo "TIMES $(printf '%-10s' "$arch")$times"
+    echo "RESULT $arch: passed"
 }
 
 # Every emulator first: a machine that cannot run stops the step at once.
@@ -103,6 +106,7 @@ collect() {
     local arch=$1
     say "$arch: log"
     cat "$logs/$arch.log"
+    grep '^TIMES ' "$logs/$arch.log" | sed 's/^TIMES //' >>"$logs/times"
     local result
     result=$(grep '^RESULT ' "$logs/$arch.log" | tail -n 1)
     echo "${result:-RESULT $arch: ended without a result}"
@@ -127,6 +131,9 @@ for arch in $arches; do
     running[$!]=$arch
 done
 while ((${#running[@]} > 0)); do wait_one; done
+say "each machine's steps, in seconds"
+echo "machine    configure  build  tests  hardening"
+[[ ! -f $logs/times ]] || cat "$logs/times"
 rm -rf "$logs"
 
 problems_end

@@ -2,12 +2,13 @@
 # Reliability checks, run by .ci/run after the ordinary build and tests:
 #
 #   1. the whole test suite built with AddressSanitizer and
-#      UndefinedBehaviorSanitizer by GCC (preset sanitize-gcc);
-#   2. the same with clang, whose UndefinedBehaviorSanitizer checks more
-#      (float-to-integer conversions, and it keeps signed overflow checks
-#      that GCC's optimiser folds away), in a tree that also builds the
-#      libFuzzer targets (preset fuzz);
-#   3. each fuzz target on its regression reproducers (fuzz/regressions/),
+#      UndefinedBehaviorSanitizer by clang, in a tree that also builds the
+#      libFuzzer targets (preset fuzz).  Clang's UndefinedBehaviorSanitizer
+#      checks all that GCC's does and more (float-to-integer conversions,
+#      and it keeps signed overflow checks that GCC's optimiser folds
+#      away), so the GCC build (preset sanitize-gcc) is left to be run by
+#      hand: it would do the same work again;
+#   2. each fuzz target on its regression reproducers (fuzz/regressions/),
 #      then fuzzed for FUZZ_SECONDS (default 60) from a copy of its seed
 #      corpus (fuzz/corpus/) and its minimised corpus (fuzz/minimised/), so
 #      that the checked-in corpora stay as they are.
@@ -49,7 +50,7 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if symbolizer=$(command -v llvm-symbolizer); then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
-# --- 1 and 2: the test suite under the sanitizers ---------------------------
+# --- 1: the test suite under the sanitizers ---------------------------------
 # build_and_test PRESET: configures the preset's build in $work/PRESET,
 # builds it and runs its tests (CMakePresets.json); a failure is recorded and
 # the script goes on.
@@ -76,11 +77,10 @@ build_and_test() {
     return 0
 }
 
-build_and_test sanitize-gcc
 fuzz_ready=0
 build_and_test fuzz && fuzz_ready=1
 
-# --- 3: the fuzz targets ----------------------------------------------------
+# --- 2: the fuzz targets ----------------------------------------------------
 declare -A executions
 declare -A outcome
 if ((fuzz_ready)); then
