@@ -213,8 +213,9 @@ install_missing() {
 # --- Checks -----------------------------------------------------------------
 
 # The size-3 dialogue, byte for byte.
-transcript_in=$'3\n3\n1\n2\n\n'
-transcript_out=$'Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\nVektor A\r\n    1.00    2.00    3.00\r\n'
+# (tests/e2e/size3.in and size3.out, which the end-to-end tests read too).
+transcript_in=$lib_root/tests/e2e/size3.in
+transcript_out=$lib_root/tests/e2e/size3.out
 
 # transcript DIR COMMAND...: the command, started in DIR/run and fed the
 # size-3 input through a pipe, writes exactly its output, nothing on standard
@@ -224,8 +225,8 @@ transcript() {
     local dir=$1 status=0
     shift
     mkdir -p "$dir/run"
-    printf '%s' "$transcript_out" >"$dir/expected.out"
-    (cd "$dir/run" && printf '%s' "$transcript_in" | "$@") >"$dir/actual.out" 2>"$dir/actual.err" || status=$?
+    cp "$transcript_out" "$dir/expected.out"
+    (cd "$dir/run" && cat "$transcript_in" | "$@") >"$dir/actual.out" 2>"$dir/actual.err" || status=$?
     if ! cmp -s "$dir/expected.out" "$dir/actual.out"; then
         echo "expected:" && od -c "$dir/expected.out"
         echo "actual:" && od -c "$dir/actual.out" | head -n 20

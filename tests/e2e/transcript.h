@@ -9,11 +9,13 @@ namespace e2e {
 
 inline const std::string kSizePrompt = "Zadej rozmer: ";
 
-// The size-3 dialogue with 3, 1 and 2 typed, written out by hand once.
-inline const std::string kSize3Input = "3\n3\n1\n2\n\n";
-inline const std::string kSize3Output =
-    "Zadej rozmer: A[1]:=A[2]:=A[3]:=Vektor A\r\n    3.00    1.00    2.00\r\n"
-    "Vektor A\r\n    1.00    2.00    3.00\r\n";
+}  // namespace e2e
+
+// The size-3 dialogue with 3, 1 and 2 typed, written out by hand once, in
+// size3.in and size3.out: kSize3Input and kSize3Output.
+#include "size3.h"
+
+namespace e2e {
 
 // A run without elements: the size prompt and two empty listings.
 inline const std::string kEmptyOutput = "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n";
