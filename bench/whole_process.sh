@@ -249,6 +249,19 @@ instruction_targets() {
     echo "instructions  vektor / sort -g = $sort_ratio   (target <  0.1667: $sort_verdict)"
 }
 
+# commas N: N with a comma between each group of three digits.
+commas() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
+
+# table_row BUILD FLOOR VEKTOR [WORK_RATIO]: the build's line of the table of
+# instructions in bench/README.md, as .ci/bench-guard.sh prints it.
+table_row() {
+    local environment="inherited ($(env | wc -l) variables)"
+    [[ ${MINIMAL_ENV:-0} == 1 ]] && environment='`MINIMAL_ENV=1`'
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$input_kind" "$environment" "$1" \
+        "$(commas "$2")" "$(commas "$3")" "$(commas $(($3 - $2)))" "$(ratio "$3" "$2")" \
+        "$(commas "$ir_sort")" "$(awk -v a="$3" -v b="$ir_sort" 'BEGIN { printf "%.3f", a / b }')" "${4-}"
+}
+
 if ((instructions_only)); then
     describe
     echo
@@ -262,6 +275,13 @@ if ((instructions_only)); then
     printf '%-14s %14s\n' "sort -g" "$ir_sort"
     echo
     instruction_targets
+    echo
+    if [[ -n $plain ]]; then
+        echo "row: $(table_row "$plain_kind" "$ir_plain_floor" "$ir_plain")"
+        echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor" "$work_ratio")"
+    else
+        echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor")"
+    fi
     if ((${#missed[@]} == 0)); then
         echo "verdict: every instruction target met"
         exit 0
