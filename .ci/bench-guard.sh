@@ -51,8 +51,13 @@ done
 # on, so that a difference here is a note, not a failure.
 say "bench/README.md's table of instructions, as this tree gives it"
 printf '%s\n' "${rows[@]}"
+# sort -g's count moves by a few instructions from run to run (its dynamic
+# loader), so its two columns are left out of the comparison.
+without_sort() { awk -F'|' -v OFS='|' '{ $9 = $10 = ""; print }'; }
 stale=0
-for row in "${rows[@]}"; do grep -qxF -- "$row" bench/README.md || stale=$((stale + 1)); done
+for row in "${rows[@]}"; do
+    without_sort <bench/README.md | grep -qxF -- "$(without_sort <<<"$row")" || stale=$((stale + 1))
+done
 if ((stale)); then
     echo "bench-guard: $stale of these rows differ from bench/README.md's, which gives the figures of an earlier commit"
 else

@@ -153,7 +153,12 @@ else
 fi
 sed -n '2,101p' "$work/input.txt" > "$work/numbers.txt"
 
-"$vektor" < "$work/input.txt" > "$work/vektor.out"
+# The programs run from the work directory under fixed names: a static
+# program's start-up reads its own path, so the counts would otherwise
+# change with the folder the build is in.
+cp "$vektor" "$work/vektor"
+[[ -z $plain ]] || cp "$plain" "$work/plain"
+"$work/vektor" < "$work/input.txt" > "$work/vektor.out"
 bytes=$(wc -c < "$work/vektor.out")
 "$work/floor" "$bytes" < "$work/input.txt" > "$work/floor.out"
 "$sort_bin" -g < "$work/numbers.txt" > "$work/sort.out"
@@ -162,7 +167,7 @@ if [[ $(wc -c < "$work/floor.out") -ne $bytes ]]; then
     exit 1
 fi
 if [[ -n $plain ]]; then
-    "$plain" < "$work/input.txt" > "$work/plain.out"
+    "$work/plain" < "$work/input.txt" > "$work/plain.out"
     if ! cmp -s "$work/plain.out" "$work/vektor.out"; then
         echo "whole_process: the plain build writes other bytes than $vektor" >&2
         exit 1
@@ -174,7 +179,7 @@ fi
 envs=(env)
 if [[ ${MINIMAL_ENV:-0} == 1 ]]; then envs=(env -i PATH=/usr/bin:/bin); fi
 floor_cmd=("$work/floor" "$bytes")
-vektor_cmd=("$vektor")
+vektor_cmd=("$work/vektor")
 sort_cmd=("$sort_bin" -g)
 
 # --- What the binary carries --------------------------------------------------
@@ -199,7 +204,7 @@ ir_vektor=$(instructions "$work/input.txt" vektor "${vektor_cmd[@]}")
 ir_sort=$(instructions "$work/numbers.txt" sort "${sort_cmd[@]}")
 if [[ -n $plain ]]; then
     ir_plain_floor=$(instructions "$work/input.txt" plain-floor "$work/plain-floor" "$bytes")
-    ir_plain=$(instructions "$work/input.txt" plain "$plain")
+    ir_plain=$(instructions "$work/input.txt" plain "$work/plain")
 fi
 
 # --- The instruction targets ----------------------------------------------------
@@ -304,7 +309,7 @@ batch_script() {
     } > "$work/$name.batch.sh"
 }
 batch_script floor "'$work/floor' $bytes < '$work/input.txt' > '$work/floor.out'"
-batch_script vektor "'$vektor' < '$work/input.txt' > '$work/vektor.out'"
+batch_script vektor "'$work/vektor' < '$work/input.txt' > '$work/vektor.out'"
 batch_script sort "'$sort_bin' -g < '$work/numbers.txt' > '$work/sort.out'"
 
 "${envs[@]}" hyperfine -N --style basic --warmup 3 --runs "$runs" --export-csv "$work/wall.csv" \
