@@ -254,15 +254,16 @@ without-tests)
     # unfindable as on a machine without them.  It configures, builds,
     # installs and packages the program, with the tested build's compiler
     # and compiler launcher.  Its build folder stays from one test run to
-    # the next and is configured afresh (--fresh: a new cache) every time,
-    # so that a run compiles only the sources that changed.
+    # the next, configured again each time, so that a run compiles only the
+    # sources that changed (a new cache, cmake --fresh, would compile them
+    # all again).
     source=$2 work=$3 cmake=$4 cpack=$5 cxx=$6 launcher=${7-}
     build=$work/build
     find "$work" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} + 2>/dev/null
     rm -rf "$build/tests"
     mkdir -p "$work/out" || fail "cannot make $work"
     configure=(-S "$source" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
-    "$cmake" --fresh "${configure[@]}" -B "$build" -DBUILD_TESTING=OFF \
+    "$cmake" "${configure[@]}" -B "$build" -DBUILD_TESTING=OFF \
         -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
         || fail "configuring with -DBUILD_TESTING=OFF failed"
     "$cmake" --build "$build" -j2 || fail "building with -DBUILD_TESTING=OFF failed"
@@ -386,6 +387,8 @@ STAND_IN
     [ "$made" = "SHA256SUMS vektor-$version.tar.gz vektor_$version-1_$arch.deb " ] ||
         fail "tools/release --native-only made: $made"
     (cd "$work/out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+    [ "$(awk '{ print $2 }' "$work/out/SHA256SUMS" | sort | tr '\n' ' ')" = "${made#SHA256SUMS }" ] ||
+        fail "SHA256SUMS does not name every file made"
     # One build, of the preset release, from the files of the commit.
     [ "$(grep -c '^cmake -S ' "$work/calls")" = 1 ] && grep -q '^cmake -S .* --preset release ' "$work/calls" ||
         fail "tools/release --native-only configured other than the one build of the preset release"
