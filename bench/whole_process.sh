@@ -120,37 +120,28 @@ if [[ -n $plain ]]; then
 fi
 floor_for "$vektor" "$work/floor"
 
-if [[ $input_kind == three ]]; then
-    # 100 values in [-1000, 1000) with three decimals, from the Park-Miller
-    # generator: integer steps below 2^53, so every awk gives the same
-    # numbers.
-    awk -v seed="$seed" 'BEGIN {
-        x = seed % 2147483647
-        print 100
-        for (i = 0; i < 100; i++) {
-            x = (x * 16807) % 2147483647
+# 100 numbers from the Park-Miller generator (integer steps below 2^53, so
+# every awk gives the same numbers): for three, values in [-1000, 1000)
+# with three decimals; for ten, a magnitude from 100.000000 to 999.999999
+# in millionths, written from its integer digits, negative for the lower
+# half of the draws.
+awk -v seed="$seed" -v kind="$input_kind" 'BEGIN {
+    x = seed % 2147483647
+    print 100
+    for (i = 0; i < 100; i++) {
+        x = (x * 16807) % 2147483647
+        if (kind == "three") {
             printf "%.3f\n", (x % 2000000 - 1000000) / 1000
+            continue
         }
-        print ""
-    }' > "$work/input.txt"
-    input_text="size 100, three decimals, seed $seed"
-else
-    # 100 ten-character numbers from the same generator: a magnitude from
-    # 100.000000 to 999.999999 in millionths, written from its integer
-    # digits, negative for the lower half of the draws.
-    awk -v seed="$seed" 'BEGIN {
-        x = seed % 2147483647
-        print 100
-        for (i = 0; i < 100; i++) {
-            x = (x * 16807) % 2147483647
-            v = x % 1800000000
-            m = 100000000 + v % 900000000
-            printf "%s%d.%06d\n", v < 900000000 ? "-" : "", int(m / 1000000), m % 1000000
-        }
-        print ""
-    }' > "$work/input.txt"
-    input_text="size 100, ten-character numbers (-352.334470), seed $seed"
-fi
+        v = x % 1800000000
+        m = 100000000 + v % 900000000
+        printf "%s%d.%06d\n", v < 900000000 ? "-" : "", int(m / 1000000), m % 1000000
+    }
+    print ""
+}' > "$work/input.txt"
+input_text="size 100, three decimals, seed $seed"
+[[ $input_kind == three ]] || input_text="size 100, ten-character numbers (-352.334470), seed $seed"
 sed -n '2,101p' "$work/input.txt" > "$work/numbers.txt"
 
 # The programs run from the work directory under fixed names: a static
