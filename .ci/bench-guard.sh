@@ -4,8 +4,9 @@
 # instruction counts only (callgrind, one run of each program; no wall
 # time), on both of the script's inputs, beside a plain build of the same
 # source (-DVEKTOR_HARDEN=OFF, in build-release-plain).  For each input it
-# prints the counts, the three figures and their verdicts; it fails when a
-# target is missed:
+# prints the counts, the three figures and their verdicts, then the rows of
+# bench/README.md's table of instructions as this tree gives them, and
+# whether the document's are the same; it fails when a target is missed:
 #
 #   work of the release build (its instructions less those of its floor,
 #   bench/floor.c built the same way)       <= 1.15 x the plain build's work
@@ -36,14 +37,32 @@ cmake --build --preset release -j "$(nproc)" --target vektor
 cmake --preset release -B build-release-plain -DVEKTOR_HARDEN=OFF
 cmake --build build-release-plain -j "$(nproc)" --target vektor
 
-missed=()
+missed=() rows=()
 for input in three ten; do
     say "instructions, input $input, PATH only"
-    if ! MINIMAL_ENV=1 bench/whole_process.sh --instructions-only --input="$input" \
-        --plain=build-release-plain/vektor build-release/vektor; then
-        missed+=("$input")
-    fi
+    out=$(MINIMAL_ENV=1 bench/whole_process.sh --instructions-only --input="$input" \
+        --plain=build-release-plain/vektor build-release/vektor) || missed+=("$input")
+    printf '%s\n' "$out" | grep -v '^row: '
+    mapfile -t -O "${#rows[@]}" rows < <(sed -n 's/^row: //p' <<<"$out")
 done
+
+# The table of bench/README.md as this tree gives it.  A change of the
+# program moves its counts; the document names the commit it was measured
+# on, so that a difference here is a note, not a failure.
+say "bench/README.md's table of instructions, as this tree gives it"
+printf '%s\n' "${rows[@]}"
+# sort -g's count moves by a few instructions from run to run (its dynamic
+# loader), so its two columns are left out of the comparison.
+without_sort() { awk -F'|' -v OFS='|' '{ $9 = $10 = ""; print }'; }
+stale=0
+for row in "${rows[@]}"; do
+    without_sort <bench/README.md | grep -qxF -- "$(without_sort <<<"$row")" || stale=$((stale + 1))
+done
+if ((stale)); then
+    echo "bench-guard: $stale of these rows differ from bench/README.md's, which gives the figures of an earlier commit"
+else
+    echo "bench-guard: bench/README.md gives these figures"
+fi
 
 if ((${#missed[@]} > 0)); then
     fail "a target is missed on the input ${missed[*]} (above)"

@@ -120,40 +120,36 @@ if [[ -n $plain ]]; then
 fi
 floor_for "$vektor" "$work/floor"
 
-if [[ $input_kind == three ]]; then
-    # 100 values in [-1000, 1000) with three decimals, from the Park-Miller
-    # generator: integer steps below 2^53, so every awk gives the same
-    # numbers.
-    awk -v seed="$seed" 'BEGIN {
-        x = seed % 2147483647
-        print 100
-        for (i = 0; i < 100; i++) {
-            x = (x * 16807) % 2147483647
+# 100 numbers from the Park-Miller generator (integer steps below 2^53, so
+# every awk gives the same numbers): for three, values in [-1000, 1000)
+# with three decimals; for ten, a magnitude from 100.000000 to 999.999999
+# in millionths, written from its integer digits, negative for the lower
+# half of the draws.
+awk -v seed="$seed" -v kind="$input_kind" 'BEGIN {
+    x = seed % 2147483647
+    print 100
+    for (i = 0; i < 100; i++) {
+        x = (x * 16807) % 2147483647
+        if (kind == "three") {
             printf "%.3f\n", (x % 2000000 - 1000000) / 1000
+            continue
         }
-        print ""
-    }' > "$work/input.txt"
-    input_text="size 100, three decimals, seed $seed"
-else
-    # 100 ten-character numbers from the same generator: a magnitude from
-    # 100.000000 to 999.999999 in millionths, written from its integer
-    # digits, negative for the lower half of the draws.
-    awk -v seed="$seed" 'BEGIN {
-        x = seed % 2147483647
-        print 100
-        for (i = 0; i < 100; i++) {
-            x = (x * 16807) % 2147483647
-            v = x % 1800000000
-            m = 100000000 + v % 900000000
-            printf "%s%d.%06d\n", v < 900000000 ? "-" : "", int(m / 1000000), m % 1000000
-        }
-        print ""
-    }' > "$work/input.txt"
-    input_text="size 100, ten-character numbers (-352.334470), seed $seed"
-fi
+        v = x % 1800000000
+        m = 100000000 + v % 900000000
+        printf "%s%d.%06d\n", v < 900000000 ? "-" : "", int(m / 1000000), m % 1000000
+    }
+    print ""
+}' > "$work/input.txt"
+input_text="size 100, three decimals, seed $seed"
+[[ $input_kind == three ]] || input_text="size 100, ten-character numbers (-352.334470), seed $seed"
 sed -n '2,101p' "$work/input.txt" > "$work/numbers.txt"
 
-"$vektor" < "$work/input.txt" > "$work/vektor.out"
+# The programs run from the work directory under fixed names: a static
+# program's start-up reads its own path, so the counts would otherwise
+# change with the folder the build is in.
+cp "$vektor" "$work/vektor"
+[[ -z $plain ]] || cp "$plain" "$work/plain"
+"$work/vektor" < "$work/input.txt" > "$work/vektor.out"
 bytes=$(wc -c < "$work/vektor.out")
 "$work/floor" "$bytes" < "$work/input.txt" > "$work/floor.out"
 "$sort_bin" -g < "$work/numbers.txt" > "$work/sort.out"
@@ -162,7 +158,7 @@ if [[ $(wc -c < "$work/floor.out") -ne $bytes ]]; then
     exit 1
 fi
 if [[ -n $plain ]]; then
-    "$plain" < "$work/input.txt" > "$work/plain.out"
+    "$work/plain" < "$work/input.txt" > "$work/plain.out"
     if ! cmp -s "$work/plain.out" "$work/vektor.out"; then
         echo "whole_process: the plain build writes other bytes than $vektor" >&2
         exit 1
@@ -174,7 +170,7 @@ fi
 envs=(env)
 if [[ ${MINIMAL_ENV:-0} == 1 ]]; then envs=(env -i PATH=/usr/bin:/bin); fi
 floor_cmd=("$work/floor" "$bytes")
-vektor_cmd=("$vektor")
+vektor_cmd=("$work/vektor")
 sort_cmd=("$sort_bin" -g)
 
 # --- What the binary carries --------------------------------------------------
@@ -199,7 +195,7 @@ ir_vektor=$(instructions "$work/input.txt" vektor "${vektor_cmd[@]}")
 ir_sort=$(instructions "$work/numbers.txt" sort "${sort_cmd[@]}")
 if [[ -n $plain ]]; then
     ir_plain_floor=$(instructions "$work/input.txt" plain-floor "$work/plain-floor" "$bytes")
-    ir_plain=$(instructions "$work/input.txt" plain "$plain")
+    ir_plain=$(instructions "$work/input.txt" plain "$work/plain")
 fi
 
 # --- The instruction targets ----------------------------------------------------
@@ -249,6 +245,19 @@ instruction_targets() {
     echo "instructions  vektor / sort -g = $sort_ratio   (target <  0.1667: $sort_verdict)"
 }
 
+# commas N: N with a comma between each group of three digits.
+commas() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
+
+# table_row BUILD FLOOR VEKTOR [WORK_RATIO]: the build's line of the table of
+# instructions in bench/README.md, as .ci/bench-guard.sh prints it.
+table_row() {
+    local environment="inherited ($(env | wc -l) variables)"
+    [[ ${MINIMAL_ENV:-0} == 1 ]] && environment='`MINIMAL_ENV=1`'
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$input_kind" "$environment" "$1" \
+        "$(commas "$2")" "$(commas "$3")" "$(commas $(($3 - $2)))" "$(ratio "$3" "$2")" \
+        "$(commas "$ir_sort")" "$(awk -v a="$3" -v b="$ir_sort" 'BEGIN { printf "%.3f", a / b }')" "${4-}"
+}
+
 if ((instructions_only)); then
     describe
     echo
@@ -262,6 +271,13 @@ if ((instructions_only)); then
     printf '%-14s %14s\n' "sort -g" "$ir_sort"
     echo
     instruction_targets
+    echo
+    if [[ -n $plain ]]; then
+        echo "row: $(table_row "$plain_kind" "$ir_plain_floor" "$ir_plain")"
+        echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor" "$work_ratio")"
+    else
+        echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor")"
+    fi
     if ((${#missed[@]} == 0)); then
         echo "verdict: every instruction target met"
         exit 0
@@ -284,7 +300,7 @@ batch_script() {
     } > "$work/$name.batch.sh"
 }
 batch_script floor "'$work/floor' $bytes < '$work/input.txt' > '$work/floor.out'"
-batch_script vektor "'$vektor' < '$work/input.txt' > '$work/vektor.out'"
+batch_script vektor "'$work/vektor' < '$work/input.txt' > '$work/vektor.out'"
 batch_script sort "'$sort_bin' -g < '$work/numbers.txt' > '$work/sort.out'"
 
 "${envs[@]}" hyperfine -N --style basic --warmup 3 --runs "$runs" --export-csv "$work/wall.csv" \

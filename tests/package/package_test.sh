@@ -6,7 +6,7 @@
 #   package_test.sh lintian BUILD_DIR WORK_DIR
 #   package_test.sh manpage MANPAGE
 #   package_test.sh windows-texts SOURCE_DIR WORK_DIR CMAKE
-#   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX
+#   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX [LAUNCHER]
 #   package_test.sh release-command SOURCE_DIR WORK_DIR
 #   package_test.sh release-native  SOURCE_DIR WORK_DIR
 #   package_test.sh format-check    SOURCE_DIR WORK_DIR
@@ -21,6 +21,11 @@ script_name=package-test
 . "$(dirname "$0")/../../tools/lib.sh"
 
 note() { echo "-- $*"; }
+
+# fresh DIR [DIR...]: the first folder emptied, each made anew.
+fresh() {
+    { rm -rf "$1" && mkdir -p "$@"; } || fail "cannot make $*"
+}
 
 # run_transcript BINARY SCRATCH: the binary, started from a directory of its
 # own through a pipe, writes exactly the size-3 transcript, nothing on
@@ -66,6 +71,27 @@ find_deb() {
     printf '%s\n' "$debs"
 }
 
+# install_into BUILD PREFIX CMAKE [CONFIG]: cmake --install of BUILD into
+# PREFIX, whose bin/vektor runs the transcript and whose manual page is in
+# place.
+install_into() {
+    local args=(--install "$1" --prefix "$2")
+    [ -n "${4:-}" ] && args+=(--config "$4")
+    "$3" "${args[@]}" || fail "cmake --install failed"
+    run_transcript "$2/bin/vektor" "$2.run"
+    check_manpage_gz "$2/share/man/man1/vektor.1.gz"
+}
+
+# package_deb BUILD WORK CPACK: cpack -G DEB of BUILD into WORK/out, the
+# package (deb) unpacked into WORK/root, whose vektor runs the transcript.
+package_deb() {
+    (cd "$1" && "$3" -G DEB -B "$2/out" --config "$1/CPackConfig.cmake") || fail "cpack -G DEB failed"
+    deb=$(find_deb "$2") || fail "cpack made no vektor_*.deb in $2/out"
+    note "package: $deb"
+    dpkg -x "$deb" "$2/root" || fail "dpkg -x failed"
+    run_transcript "$2/root/usr/bin/vektor" "$2"
+}
+
 # skip_without_release_needs: skips where a command that tools/release
 # needs on every machine is missing, naming it.
 skip_without_release_needs() {
@@ -87,13 +113,9 @@ mode=${1:-}
 case $mode in
 install)
     build=$2 work=$3 cmake=$4 config=${5:-}
-    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    fresh "$work"
     prefix=$work/prefix
-    args=(--install "$build" --prefix "$prefix")
-    [ -n "$config" ] && args+=(--config "$config")
-    "$cmake" "${args[@]}" || fail "cmake --install failed"
-    run_transcript "$prefix/bin/vektor" "$work"
-    check_manpage_gz "$prefix/share/man/man1/vektor.1.gz"
+    install_into "$build" "$prefix" "$cmake" "$config"
     [ ! -e "$prefix/share/man/man1/vektor.1" ] || fail "an uncompressed vektor.1 was installed as well"
     check_docs "$prefix/share/doc/vektor" "$build"
     # The Debian changelog and lintian overrides are the package's alone.
@@ -118,15 +140,10 @@ deb)
     build=$2 work=$3 cpack=$4
     command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed (package dpkg)"
     command -v file >/dev/null || skip "file is not installed (package file), which CPack's Debian generator needs"
-    { rm -rf "$work" && mkdir -p "$work/out"; } || fail "cannot make $work"
-    (cd "$build" && "$cpack" -G DEB -B "$work/out" --config "$build/CPackConfig.cmake") \
-        || fail "cpack -G DEB failed"
-    deb=$(find_deb "$work") || fail "cpack made no vektor_*.deb in $work/out"
-    note "package: $deb"
+    fresh "$work" "$work/out"
+    package_deb "$build" "$work" "$cpack"
     dpkg-deb -c "$deb"
     root=$work/root
-    dpkg -x "$deb" "$root" || fail "dpkg -x failed"
-    run_transcript "$root/usr/bin/vektor" "$work"
     check_manpage_gz "$root/usr/share/man/man1/vektor.1.gz"
     check_docs "$root/usr/share/doc/vektor" "$build"
     [ -f "$root/usr/share/doc/vektor/changelog.Debian.gz" ] || fail "usr/share/doc/vektor/changelog.Debian.gz is missing"
@@ -222,7 +239,7 @@ windows-texts)
     # checks the zips' own: plain ASCII, CR LF, the manual in Windows terms.
     source=$2 work=$3 cmake=$4
     command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
-    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    fresh "$work"
     for pair in doc/windows-readme.txt:README.txt LICENSE:LICENSE.txt doc/vektor.1:vektor.txt; do
         in=$source/${pair%%:*} name=${pair#*:} render=()
         [ "$name" = vektor.txt ] && render=("-DGROFF=$(command -v groff)")
@@ -235,29 +252,30 @@ windows-texts)
 without-tests)
     # The packager's build: no tests, and GoogleTest and Google Benchmark
     # unfindable as on a machine without them.  It configures, builds,
-    # installs and packages the program.
-    source=$2 work=$3 cmake=$4 cpack=$5 cxx=$6
-    { rm -rf "$work" && mkdir -p "$work/out"; } || fail "cannot make $work"
+    # installs and packages the program, with the tested build's compiler
+    # and compiler launcher.  Its build folder stays from one test run to
+    # the next, configured again each time, so that a run compiles only the
+    # sources that changed (a new cache, cmake --fresh, would compile them
+    # all again).
+    source=$2 work=$3 cmake=$4 cpack=$5 cxx=$6 launcher=${7-}
     build=$work/build
-    "$cmake" -S "$source" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF \
+    find "$work" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} + 2>/dev/null
+    rm -rf "$build/tests"
+    mkdir -p "$work/out" || fail "cannot make $work"
+    configure=(-S "$source" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
+    "$cmake" "${configure[@]}" -B "$build" -DBUILD_TESTING=OFF \
         -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
         || fail "configuring with -DBUILD_TESTING=OFF failed"
     "$cmake" --build "$build" -j2 || fail "building with -DBUILD_TESTING=OFF failed"
     [ ! -e "$build/tests" ] || fail "a build without tests made the tests' tree"
-    "$cmake" --install "$build" --prefix "$work/prefix" || fail "cmake --install failed"
-    run_transcript "$work/prefix/bin/vektor" "$work"
-    check_manpage_gz "$work/prefix/share/man/man1/vektor.1.gz"
+    install_into "$build" "$work/prefix" "$cmake"
     if command -v dpkg-deb >/dev/null && command -v file >/dev/null; then
-        (cd "$build" && "$cpack" -G DEB -B "$work/out") || fail "cpack -G DEB failed"
-        deb=$(find_deb "$work") || fail "cpack made no vektor_*.deb in $work/out"
-        dpkg -x "$deb" "$work/root" || fail "dpkg -x failed"
-        run_transcript "$work/root/usr/bin/vektor" "$work"
-        note "package: $deb"
+        package_deb "$build" "$work" "$cpack"
     else
         note "dpkg-deb or file is not installed (packages dpkg, file): the package step is left out"
     fi
     # Asked for the tests without GoogleTest, the configure says what to do.
-    out=$("$cmake" -S "$source" -B "$work/with-tests" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=ON \
+    out=$("$cmake" "${configure[@]}" -B "$work/with-tests" -DBUILD_TESTING=ON \
         -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1) && fail "the tests configured without GoogleTest"
     case $out in
     *-DBUILD_TESTING=OFF*) note "without GoogleTest the configure points to -DBUILD_TESTING=OFF" ;;
@@ -270,7 +288,7 @@ release-command)
     # before anything is built: nothing here builds.
     source=$2 work=$3
     release=$source/tools/release
-    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    fresh "$work"
     git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
     skip_without_release_needs
 
@@ -322,24 +340,61 @@ release: install them with: apt-get install file' --native-only outdir
 
 release-native)
     # tools/release --native-only on a machine without cross compilers and
-    # zip: this machine's package and the source archive, their checksums,
-    # and the files it left out named.
+    # zip: it configures, builds and packages this machine's release (the
+    # preset release) from the commit's files alone and nothing else, puts
+    # the package and the source archive in OUTDIR with their SHA256SUMS,
+    # and names the files it left out.  cmake and cpack are stand-ins here
+    # that log their arguments, and cpack's leaves a file named as the real
+    # one names its package: what the real ones make of this source is
+    # checked on this build (package.install, package.deb,
+    # package.without_tests), and CI's release check (.ci/release-check.sh)
+    # runs tools/release whole and checks every file it makes.
     source=$2 work=$3
     git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
     skip_without_release_needs
-    { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
+    fresh "$work" "$work/stand-ins"
     arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
+    version=$(project_version "$source/CMakeLists.txt")
+    # cmake -S DIR ...: the files of DIR listed; cpack --config FILE -B DIR:
+    # the package that FILE describes, in DIR.
+    cat >"$work/stand-ins/cmake" <<STAND_IN
+#!/usr/bin/env bash
+echo "cmake \$*" >>"$work/calls"
+[[ \$1 == -S ]] && (cd "\$2" && find . ! -type d | sort) >"$work/configured-files"
+exit 0
+STAND_IN
+    cat >"$work/stand-ins/cpack" <<STAND_IN
+#!/usr/bin/env bash
+echo "cpack \$*" >>"$work/calls"
+while ((\$#)); do
+    case \$1 in --config) config=\$2 ;; -B) dir=\$2 ;; esac
+    shift
+done
+case \$config in
+*/CPackConfig.cmake) name=vektor_$version-1_$arch.deb ;;
+*/CPackSourceConfig.cmake) name=vektor-$version.tar.gz ;;
+*) exit 1 ;;
+esac
+mkdir -p "\$dir" && echo "\$config" >"\$dir/\$name"
+STAND_IN
+    chmod +x "$work/stand-ins/cmake" "$work/stand-ins/cpack"
     mapfile -t cross < <(release_cross_commands)
-    PATH=$(path_without "$work/path" "${cross[@]}")
+    PATH=$work/stand-ins:$(path_without "$work/path" "${cross[@]}" cmake cpack)
     PATH=$PATH TMPDIR=$work "$source/tools/release" --native-only "$work/out" >"$work/release.log" 2>&1 ||
         { cat "$work/release.log"; fail "tools/release --native-only failed"; }
-    cat "$work/release.log"
+    cat "$work/release.log" "$work/calls"
     made=$(cd "$work/out" && ls | tr '\n' ' ')
-    case $made in
-    "SHA256SUMS vektor-"*".tar.gz vektor_"*"-1_$arch.deb ") ;;
-    *) fail "tools/release --native-only made: $made" ;;
-    esac
+    [ "$made" = "SHA256SUMS vektor-$version.tar.gz vektor_$version-1_$arch.deb " ] ||
+        fail "tools/release --native-only made: $made"
     (cd "$work/out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+    [ "$(awk '{ print $2 }' "$work/out/SHA256SUMS" | sort | tr '\n' ' ')" = "${made#SHA256SUMS }" ] ||
+        fail "SHA256SUMS does not name every file made"
+    # One build, of the preset release, from the files of the commit.
+    [ "$(grep -c '^cmake -S ' "$work/calls")" = 1 ] && grep -q '^cmake -S .* --preset release ' "$work/calls" ||
+        fail "tools/release --native-only configured other than the one build of the preset release"
+    diff <(git -C "$source" ls-tree -r --name-only HEAD | sed 's|^|./|' | sort) "$work/configured-files" ||
+        fail "tools/release did not build the files of the commit (above: < the commit's, > those built)"
+    grep -q '^cmake --build ' "$work/calls" || fail "tools/release --native-only built nothing"
     # Every other file of the table's release column is named as left out.
     while read -r debian release_as; do
         [ "$debian" != "$arch" ] || continue
@@ -347,8 +402,6 @@ release-native)
         [ "$release_as" = zip ] || left=_$debian.deb
         grep -q "^  vektor.*$left (needs " "$work/release.log" || fail "the log does not name the left-out *$left"
     done < <(machine_field debian,release release!=no)
-    rm -rf "$work/root" && dpkg -x "$work/out"/vektor_*_"$arch".deb "$work/root" || fail "dpkg -x failed"
-    run_transcript "$work/root/usr/bin/vektor" "$work"
     ;;
 
 format-check)
@@ -356,7 +409,7 @@ format-check)
     # and stops, in both of its modes, and installs nothing (apt-get, apt,
     # sudo and dpkg stand-ins on PATH record any call).
     source=$2 work=$3
-    { rm -rf "$work" && mkdir -p "$work/spies"; } || fail "cannot make $work"
+    fresh "$work" "$work/spies"
     for spy in apt-get apt sudo dpkg; do
         printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$spy" "$work/calls" >"$work/spies/$spy"
         chmod +x "$work/spies/$spy"

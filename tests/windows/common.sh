@@ -1,12 +1,14 @@
 # shellcheck shell=bash
 # Shared by the Windows builds' test scripts.  CTest sets, for one build
 # (win32 or win64):
-#   VEKTOR_WIN_DIR      the build's folder: its cross build, its Wine prefix
-#                       and each of its cases' files live under it
+#   VEKTOR_WIN_DIR      the build's folder: its cross build and each of its
+#                       cases' files live under it
 #   VEKTOR_WINE         the wine launcher (wine64 for the 64-bit build)
+#   VEKTOR_SKIP_REASON  why the tests cannot run here, empty when they can
+# and for both builds and the prefix they share (prefix.sh, whose
+# VEKTOR_WIN_DIR holds the prefix and its log):
 #   VEKTOR_WINEBOOT     the 64-bit loader, which makes the (64-bit) prefix
 #   VEKTOR_WINESERVER   the wineserver launcher
-#   VEKTOR_SKIP_REASON  why the tests cannot run here, empty when they can
 #   WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES
 # A test that cannot run here exits with 77, which CTest reports as skipped.
 
@@ -17,7 +19,7 @@ script_name=windows-test
 readonly unusable_marker="$VEKTOR_WIN_DIR/wine-unusable.txt"
 
 # Skips when configuration found the tools missing, or when the prefix set-up
-# of this run found that Wine cannot start programs on this machine.
+# of this run found that the build's Wine loader cannot start here.
 skip_unless_usable() {
     if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
     if [[ -f $unusable_marker ]]; then skip "$(cat "$unusable_marker")"; fi

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The Wine prefix of one test run, made once for all the cases.
-#   prefix.sh start   makes a fresh prefix and leaves its server running
+# The Wine prefix of one test run, made once for both Windows builds.
+#   prefix.sh start [BUILD_DIR LOADER]...
+#                     checks that each build's Wine loader starts (where it
+#                     cannot, the build's tests skip, saying why), then makes
+#                     a fresh prefix and leaves its server running
 #   prefix.sh stop    ends the prefix's server and the processes under it
 #
 # Everything Wine prints here goes to a log file and never to CTest's pipe:
@@ -12,10 +15,9 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
-wine=$VEKTOR_WINE
 # The prefix is a 64-bit one, made by the 64-bit loader, which runs natively
 # on an x86-64 machine; it runs the 32-bit programs as well.
-wineboot=${VEKTOR_WINEBOOT:-$wine}
+wineboot=$VEKTOR_WINEBOOT
 wineserver=$VEKTOR_WINESERVER
 log=$VEKTOR_WIN_DIR/wineprefix.log
 
@@ -29,22 +31,34 @@ show_log() {
     tail -n 40 "$log"
 }
 
+# check_loader BUILD_DIR LOADER: the build's tests can run where its loader
+# starts; where it cannot, their marker says why.
+check_loader() {
+    local marker=$1/wine-unusable.txt version hint=
+    mkdir -p "$1" && rm -f "$marker"
+    if version=$("$2" --version 2>&1 </dev/null); then
+        echo "$2: $version"
+        return 0
+    fi
+    [[ $version == *"Exec format error"* ]] &&
+        hint=" (this kernel runs no 32-bit programs; .ci/windows-deps.sh hands them to qemu-user)"
+    echo "wine cannot start here: ${version//$'\n'/ }$hint" | tee "$marker"
+    return 1
+}
+
 start() {
-    rm -f "$unusable_marker"
+    local usable=0
+    while (($# >= 2)); do
+        check_loader "$1" "$2" && usable=1
+        shift 2
+    done
+    ((usable)) || skip "no build's Wine loader starts here (above)"
+
     "$wineserver" -k >/dev/null 2>&1
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
     : >"$log"
-
-    local version
-    if ! version=$("$wine" --version 2>&1 </dev/null); then
-        local hint=
-        [[ $version == *"Exec format error"* ]] &&
-            hint=" (this kernel runs no 32-bit programs; .ci/windows-deps.sh hands them to qemu-user)"
-        echo "wine cannot start here: ${version//$'\n'/ }$hint" >"$unusable_marker"
-        skip "$(cat "$unusable_marker")"
-    fi
-    echo "$version, prefix $WINEPREFIX"
+    echo "prefix $WINEPREFIX"
 
     # One server for the whole run: the processes that Wine keeps beside a
     # program (services.exe, the desktop, device drivers) start once, here,
@@ -72,13 +86,11 @@ start() {
     echo "prefix created in $((SECONDS - t0)) s"
 }
 
-stop() {
-    "$wineserver" -k >/dev/null 2>&1
-    echo "prefix server stopped"
-}
-
 case ${1:-} in
-    start) start ;;
-    stop) stop ;;
-    *) fail "usage: prefix.sh start|stop" ;;
+    start) start "${@:2}" ;;
+    stop)
+        "$wineserver" -k >/dev/null 2>&1
+        echo "prefix server stopped"
+        ;;
+    *) fail "usage: prefix.sh start [BUILD_DIR LOADER]... | stop" ;;
 esac
