@@ -15,9 +15,10 @@
 #
 # Any sanitizer report, failed test or fuzzer finding fails the script, after
 # all steps have run; findings are kept under $RELIABILITY_WORK/findings.
-# Installs what a fresh Debian machine lacks for this (needs root, as CI is).
+# Installs what a fresh Debian machine lacks (needs_reliability in
+# tools/lib.sh; needs root, as CI is).
 #
-#   RELIABILITY_WORK   where the build trees and findings go (default: a new
+#   RELIABILITY_WORK   where the build tree and findings go (default: a new
 #                      directory under /tmp)
 #   FUZZ_SECONDS       fuzzing time per target (default 60)
 #   JOBS               parallel build jobs (default: the number of CPUs)
@@ -26,111 +27,74 @@
 # fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
-root=$PWD
 export DEBIAN_FRONTEND=noninteractive
-
-started=$SECONDS
-fuzz_seconds=${FUZZ_SECONDS:-60}
-jobs=${JOBS:-$(nproc)}
-work=${RELIABILITY_WORK:-$(mktemp -d /tmp/vektor-reliability.XXXXXX)}
-findings=$work/findings
-mkdir -p "$findings"
 script_name=reliability
 . tools/lib.sh
-
-# --- What the checks need ---------------------------------------------------
-# needs_reliability in tools/lib.sh: clang, its sanitizer and libFuzzer
-# runtimes, llvm-symbolizer.
+jobs=${JOBS:-$(nproc)}
+work=${RELIABILITY_WORK:-$(mktemp -d /tmp/vektor-reliability.XXXXXX)}
+build=$work/fuzz findings=$work/findings
+mkdir -p "$findings"
 install_missing reliability "${needs_reliability[@]}" || exit 1
 
-# Leak checks on; every sanitizer report ends the process that made it
-# (the build adds -fno-sanitize-recover=all).  The test presets set the same
-# for ctest; these are for the fuzz runs.
+# Leak checks on; every sanitizer report ends the process that made it (the
+# build adds -fno-sanitize-recover=all).  The test preset sets the same for
+# ctest; these are for the fuzz runs.
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if symbolizer=$(command -v llvm-symbolizer); then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
 # --- 1: the test suite under the sanitizers ---------------------------------
-# build_and_test PRESET: configures the preset's build in $work/PRESET,
-# builds it and runs its tests (CMakePresets.json); a failure is recorded and
-# the script goes on.
-build_and_test() {
-    local name=$1
-    local dir=$work/$name
-    say "$name: configure and build"
-    if ! cmake -S "$root" --preset "$name" -B "$dir" -DVEKTOR_WERROR=ON >"$dir.configure.log" 2>&1; then
-        cat "$dir.configure.log"
-        problem "$name: configure"
-        return 1
-    fi
-    if ! cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
-        tail -n 100 "$dir.build.log"
-        problem "$name: build"
-        return 1
-    fi
-    say "$name: ctest"
-    # The test preset leaves out the Windows build and the package, which
-    # are the same under any sanitizer.
-    if ! ctest --preset "$name" --test-dir "$dir" -j "$jobs"; then
-        problem "$name: ctest"
-    fi
-    return 0
-}
-
-fuzz_ready=0
-build_and_test fuzz && fuzz_ready=1
+say "fuzz: configure and build"
+if ! { cmake --preset fuzz -B "$build" -DVEKTOR_WERROR=ON && cmake --build "$build" -j "$jobs"; } >"$work/build.log" 2>&1; then
+    tail -n 100 "$work/build.log"
+    problem "the sanitizer build"
+    problems_end
+fi
+say "fuzz: ctest"
+# The test preset leaves out the Windows build and the package, which are
+# the same under any sanitizer.
+ctest --preset fuzz --test-dir "$build" -j "$jobs" || problem "the tests under the sanitizers"
 
 # --- 2: the fuzz targets ----------------------------------------------------
-declare -A executions
-declare -A outcome
-if ((fuzz_ready)); then
-    for dir in "$root"/fuzz/corpus/*/; do
-        target=$(basename "$dir")
-        binary=$work/fuzz/fuzz/$target
-        if [[ ! -x $binary ]]; then
-            problem "$target: not built"
-            continue
+declare -A executions outcome
+for dir in fuzz/corpus/*/; do
+    target=$(basename "$dir") binary=$build/fuzz/$(basename "$dir")
+    [[ -x $binary ]] || { problem "$target: not built"; continue; }
+    outcome[$target]=clean
+    regressions=(fuzz/regressions/"$target"/*)
+    if [[ -e ${regressions[0]} ]]; then
+        say "$target: ${#regressions[@]} regression reproducers"
+        if ! "$binary" -runs=1 "${regressions[@]}" >"$findings/$target.regressions.log" 2>&1; then
+            tail -n 60 "$findings/$target.regressions.log"
+            problem "$target: a regression reproducer fails"
+            outcome[$target]="regression fails"
         fi
-        outcome[$target]=clean
-        regressions=("$root/fuzz/regressions/$target"/*)
-        if [[ -e ${regressions[0]} ]]; then
-            say "$target: ${#regressions[@]} regression reproducers"
-            if ! "$binary" -runs=1 "${regressions[@]}" >"$findings/$target.regressions.log" 2>&1; then
-                tail -n 60 "$findings/$target.regressions.log"
-                problem "$target: a regression reproducer fails"
-                outcome[$target]="regression fails"
-            fi
-        fi
-        say "$target: fuzzing for ${fuzz_seconds}s"
-        corpus=$work/corpus/$target
-        rm -rf "$corpus" && mkdir -p "$corpus" && cp "$dir"* "$corpus"/
-        if [[ -d $root/fuzz/minimised/$target ]]; then cp "$root/fuzz/minimised/$target"/* "$corpus"/; fi
-        log=$findings/$target.log
-        # Inputs longer than a target reads only slow it down.
-        limit=()
-        case $target in
-            fuzz_write_fixed) limit=(-max_len=18) ;;
-            fuzz_parse_integer | fuzz_parse_real) limit=(-max_len=128) ;;
-            fuzz_soft_extended) limit=(-max_len=29) ;;
-        esac
-        if ! "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
-            "${limit[@]}" -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1; then
-            tail -n 80 "$log"
-            problem "$target: fuzzing found something (see $findings)"
-            outcome[$target]="FINDING"
-        fi
-        executions[$target]=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-        grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2
-    done
-fi
+    fi
+    say "$target: fuzzing for ${FUZZ_SECONDS:-60}s"
+    corpus=$work/corpus/$target log=$findings/$target.log
+    rm -rf "$corpus" && mkdir -p "$corpus" && cp "$dir"* "$corpus"/
+    [[ ! -d fuzz/minimised/$target ]] || cp fuzz/minimised/"$target"/* "$corpus"/
+    # Inputs longer than a target reads only slow it down.
+    case $target in
+    fuzz_write_fixed) limit=(-max_len=18) ;;
+    fuzz_parse_integer | fuzz_parse_real) limit=(-max_len=128) ;;
+    fuzz_soft_extended) limit=(-max_len=29) ;;
+    *) limit=() ;;
+    esac
+    if ! "$binary" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+        "${limit[@]}" -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1; then
+        tail -n 80 "$log"
+        problem "$target: fuzzing found something (see $findings)"
+        outcome[$target]="FINDING"
+    fi
+    executions[$target]=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2
+done
 
-# --- Summary ----------------------------------------------------------------
 say "summary"
 for target in "${!outcome[@]}"; do
     printf '  %-20s %12s executions  %s\n' "$target" "${executions[$target]:-?}" "${outcome[$target]}"
 done
-if ((${#problems[@]})); then
-    echo "  findings and logs: $findings"
-fi
+((${#problems[@]} == 0)) || echo "  findings and logs: $findings"
 problems_end
-echo "  all clean in $((SECONDS - started))s"
+echo "  all clean"
