@@ -205,7 +205,10 @@ install_missing() {
     echo "$name: installing ${missing[*]}"
     local apt=()
     [ "$(id -u)" -eq 0 ] || apt=(sudo)
-    apt+=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+    # eatmydata (where installed) spares dpkg its many syncs to disk.
+    apt+=(env DEBIAN_FRONTEND=noninteractive)
+    ! command -v eatmydata >/dev/null || apt+=(eatmydata)
+    apt+=(apt-get -o DPkg::Lock::Timeout=300)
     "${apt[@]}" update -qq
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
