@@ -30,6 +30,10 @@
 // Marks a point that control never reaches.
 #define VEKTOR_UNREACHABLE() __builtin_unreachable()
 
+// Stops the process on the spot with the processor's trap (an illegal or
+// breakpoint instruction, ending it by a signal), without a system call.
+#define VEKTOR_TRAP() __builtin_trap()
+
 // The processor: x86, 32- or 64-bit, with its x87 unit; and whether the
 // compiler also uses SSE there.
 #if defined(__i386__) || defined(__x86_64__)
