@@ -101,10 +101,11 @@ TEST_F(FaultTest, ConsoleFailureWithoutTheFailureLayerEndsTheProcess) {
 }
 
 // The number core makes no system call: an overflow with no procedure
-// registered stops the process with the processor's trap, by a signal,
-// before anything is written (a call through a null procedure would end it
-// by SIGSEGV instead).  The child turns off core files, which a trap may
-// otherwise leave.
+// registered stops the process with the processor's trap, which ends it by
+// the signal of a faulting instruction (SIGILL, SIGTRAP, or SIGFPE on
+// PA-RISC), not by a call through a null procedure (SIGSEGV) nor by the
+// stand-in platform's exit, which aborts (SIGABRT).  The child turns off
+// core files, which a trap may otherwise leave.
 void OverflowWithoutAProcedure() {
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -113,7 +114,9 @@ void OverflowWithoutAProcedure() {
 }
 
 bool KilledByATrap(int status) {
-    return WIFSIGNALED(status) && WTERMSIG(status) != SIGSEGV;
+    if (!WIFSIGNALED(status)) return false;
+    const int signal = WTERMSIG(status);
+    return signal == SIGILL || signal == SIGTRAP || signal == SIGFPE;
 }
 
 TEST(FaultDeathTest, NumberCoreWithoutAProcedureTraps) {
