@@ -17,12 +17,21 @@
 #include "app/dialogue.h"
 #include "console/console_in.h"
 #include "number/format_fixed.h"
+#include "number/overflow.h"
 #include "number/parse_integer.h"
 #include "number/parse_real.h"
 
 namespace {
 
 using vektor::number::Extended;
+
+// The benchmarks run the number core without the program's failure layer,
+// so they register the core's overflow procedure themselves.  Every input
+// here is in range: an overflow is a fault of the benchmark.
+[[noreturn]] void OverflowInABenchmark(const void* /*address*/) {
+    std::fputs("console_bench: an input overflowed, which none of them should\n", stderr);
+    std::abort();
+}
 
 // --- Real tokens ------------------------------------------------------------
 
@@ -370,4 +379,11 @@ BENCHMARK(BM_copy_100);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    vektor::number::SetOverflowProc(OverflowInABenchmark);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

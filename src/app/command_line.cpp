@@ -9,9 +9,6 @@
 #ifndef VEKTOR_VERSION
 #error "VEKTOR_VERSION must give the program's version"
 #endif
-#ifndef VEKTOR_MANUAL
-#error "VEKTOR_MANUAL must say where the manual is"
-#endif
 
 namespace vektor::app {
 
@@ -20,8 +17,10 @@ using namespace vektor::console;
 namespace {
 
 // Plain ASCII with LF line ends, as a Linux tool prints its usage; not the
-// dialogue's CR LF.
-constexpr char16_t kHelp[] =
+// dialogue's CR LF.  One text for both systems, in three parts around the
+// capacity of the vector and the two lines that each system words its own
+// way.
+constexpr char16_t kHelpBeforeCapacity[] =
     u"Usage: vektor\n"
     u"       vektor --help | --version\n"
     u"\n"
@@ -32,19 +31,36 @@ constexpr char16_t kHelp[] =
     u"\n"
     u"Numbers (only the first one on a line counts):\n"
     u"  size      a whole number, decimal (42, -7, 010 is ten) or hexadecimal\n"
-    u"            ($1F, x1F, 0x1F); a size above 100 is refused\n"
+    u"            ($1F, x1F, 0x1F); a size above ";
+constexpr char16_t kHelpAfterCapacity[] =
+    u" is refused\n"
     u"  elements  a decimal real with an optional point and exponent\n"
-    u"            (3, -2.5, .5, 1e3, 25E-2); no hexadecimal, comma, inf or nan\n"
-    u"End of input (Ctrl-D at a Linux terminal, Ctrl-Z then Enter at a Windows\n"
-    u"console, or a byte 26) makes each missing number 0.\n"
+    u"            (3, -2.5, .5, 1e3, 25E-2); no hexadecimal, comma, inf or nan\n";
+constexpr char16_t kHelpEnd[] =
     u"\n"
     u"Exit status: 0 when the dialogue ran to its end, 1 after a failure report.\n"
     u"\n"
     u"  --help     print this text and exit\n"
     u"  --version  print the version and exit\n"
     u"Any other arguments are ignored.\n"
-    u"\n"
-    u"Manual: " VEKTOR_MANUAL "\n";
+    u"\n";
+
+// Each system's own lines: how the input is ended at the keyboard, and where
+// the manual is (the Windows zip carries it as vektor.txt; on Linux the
+// manual page, which man finds once installed and reads by its path before).
+struct HelpWords {
+    const char16_t* endOfInput;
+    const char16_t* manual;
+};
+
+constexpr HelpWords kLinuxWords = {
+    u"End of input (Ctrl-D at a terminal, or a byte 26) makes each missing number 0.\n",
+    u"Manual: man vektor (in the source tree: man ./doc/vektor.1)\n",
+};
+constexpr HelpWords kWindowsWords = {
+    u"End of input (Ctrl-Z then Enter, or a byte 26) makes each missing number 0.\n",
+    u"Manual: vektor.txt, beside vektor.exe\n",
+};
 
 constexpr char16_t kVersion[] = u"vektor " VEKTOR_VERSION "\n";
 
@@ -61,10 +77,20 @@ Run ChooseRun(int argc, const char* const argv[]) {
 
 // One statement each: a write error is reported like any other, and the run
 // ends with status 1.
-void WriteHelp() {
-    WriteText(kHelp);
+void WriteHelpOf(HelpSystem system) {
+    const HelpWords& words = system == HelpSystem::Windows ? kWindowsWords : kLinuxWords;
+    WriteText(kHelpBeforeCapacity);
+    WriteInteger(VectorCapacity);
+    WriteText(kHelpAfterCapacity);
+    WriteText(words.endOfInput);
+    WriteText(kHelpEnd);
+    WriteText(words.manual);
     EndStatement();
     CheckIo();
+}
+
+void WriteHelp() {
+    WriteHelpOf(kThisSystem);
 }
 
 void WriteVersion() {

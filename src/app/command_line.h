@@ -3,6 +3,8 @@
 // other argument list.
 #pragma once
 
+#include <cstdint>
+
 namespace vektor::app {
 
 using Run = void (*)();
@@ -11,9 +13,21 @@ using Run = void (*)();
 // usage text or the version to standard output.
 Run ChooseRun(int argc, const char* const argv[]);
 
+// The systems whose words the usage text speaks, and this build's.
+enum class HelpSystem : std::uint8_t { Linux, Windows };
+#if defined(_WIN32)
+inline constexpr HelpSystem kThisSystem = HelpSystem::Windows;
+#else
+inline constexpr HelpSystem kThisSystem = HelpSystem::Linux;
+#endif
+
 // "--help": what the program does, its number syntax, its exit statuses and
-// where the manual is, with LF line ends.
+// where the manual is, with LF line ends, in the words of this build's
+// system.
 void WriteHelp();
+// The same in the words of the given system: the end of input at the
+// keyboard and where the manual is.
+void WriteHelpOf(HelpSystem system);
 // "--version": "vektor" and the version, with an LF line end.
 void WriteVersion();
 

@@ -16,7 +16,7 @@ struct IoErrorEntry {
 
 // Code 3 names a file in its message; the console's streams are the standard
 // ones and have no file name, so its message names no file.
-constexpr IoErrorEntry IoErrorMessages[] = {
+constexpr IoErrorEntry kIoErrorMessages[] = {
     {platform::kIoFileNotFound, "File not found"},
     {platform::kIoInvalidFileName, "Invalid file name"},
     {platform::kIoTooManyOpenFiles, "Too many open files"},
@@ -30,7 +30,7 @@ constexpr IoErrorEntry IoErrorMessages[] = {
 
 void IoErrorMessage(std::int32_t code, ErrorText& message) {
     message.length = 0;
-    for (const IoErrorEntry& entry : IoErrorMessages) {
+    for (const IoErrorEntry& entry : kIoErrorMessages) {
         if (entry.code == code) {
             AppendAscii(message, entry.message);
             return;

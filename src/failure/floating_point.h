@@ -8,9 +8,9 @@ namespace vektor::failure {
 // The x87 control word the program was designed for: 64-bit significand,
 // rounding to nearest, affine infinity; invalid operation, division by zero
 // and overflow unmasked.
-inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
+inline constexpr std::uint16_t kDefaultFpuControl = 0x1332;
 
-// The control word actually loaded: DefaultFpuControl with the three fault
+// The control word actually loaded: kDefaultFpuControl with the three fault
 // masks set as well.  Overflow is found by testing the result of the two
 // operations that can cause it (MultiplyChecked and RoundToDouble,
 // number/extended.h) and raised there, which does not depend on when the
@@ -20,7 +20,7 @@ inline constexpr std::uint16_t DefaultFpuControl = 0x1332;
 // infinite value read is only negated, stored and written), the integer
 // stores take integral values below 2^63, and doubles are only compared
 // with other doubles, none of them a NaN.
-inline constexpr std::uint16_t kRunFpuControl = DefaultFpuControl | 0x000D;
+inline constexpr std::uint16_t kRunFpuControl = kDefaultFpuControl | 0x000D;
 
 // On x86: resets the floating-point unit (flags cleared, register stack
 // emptied) and loads kRunFpuControl; SSE arithmetic is set to round to nearest

@@ -60,6 +60,12 @@ void ReportFailure(const Exception& failure, const void* address) {
 
     static char bytes[kReportLimit * platform::kMaxBytesPerUnit];
     std::size_t count = platform::ToOem(text, length, bytes, sizeof bytes);
+    // The empty third line is a request of its own, and the handle is asked
+    // for again before it rather than kept from the first: the program this
+    // one follows made its report so, each write asking for the handle, and
+    // the requests are kept one for one.  Nothing else depends on it: the
+    // handle cannot change in between, and a failed first write stops
+    // neither.
     platform::Handle error;
     if (platform::GetStdHandle(platform::StdStream::Error, error)) {
         platform::WriteFile(error, bytes, static_cast<std::uint32_t>(count));

@@ -1,7 +1,8 @@
 // The one way a failure leaves the number core: a finite result that rounds
 // beyond the range of its type.  The core raises it through a procedure that
 // the layer above registers (the console layer, with its raise procedure);
-// the core knows nothing of failure classes or of the console.
+// the core knows nothing of failure classes, of the console or of the
+// system.
 #pragma once
 
 namespace vektor::number {
@@ -15,8 +16,10 @@ void SetOverflowProc(OverflowProc proc);
 
 // Raises the floating-point overflow failure at the caller's code address (a
 // function of its own, never inlined, so that the address tells the checked
-// steps apart) through the registered procedure; without one the process
-// ends with status 1.
+// steps apart) through the registered procedure.  Without one the core,
+// which makes no system call, stops the process with the processor's trap:
+// whoever runs the core without vektor's start-up registers a procedure
+// first.
 [[noreturn]] void RaiseOverflow();
 
 }  // namespace vektor::number

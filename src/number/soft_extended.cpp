@@ -275,16 +275,18 @@ SoftExtended operator/(SoftExtended x, SoftExtended y) {
         --exponent;
     }
     QuotientAndRemainder q = Divide128By64(dividend, b.significand);
-    // What the remainder adds below the last bit, as far as rounding cares:
-    // below, at or above one half, and whether anything at all.
+    // What the remainder r adds below the quotient's last bit, as far as
+    // rounding cares: nothing, less than one half, or more than one half.
+    // Never exactly one half: 2r = b would make 2 × dividend = (2q + 1) × b,
+    // and the dividend is a's significand times a power of two, so the odd
+    // number 2q + 1 would divide the odd part of a's significand, which is
+    // below 2^64, while 2q + 1 > 2^64.  (So the test below reads the same
+    // with >= for >.)  A quotient that ties does arise below the normal
+    // range, where RoundAndPack rounds at a place above the quotient's last
+    // bit: the tie is then in the quotient's own bits, with r = 0, and any
+    // r != 0 must still count there, as the sticky bit that breaks it.
     std::uint64_t below = 0;
-    if (q.remainder != 0) {
-        bool atLeastHalf = q.remainder >= b.significand - q.remainder;  // 2r >= b without overflow
-        bool exactlyHalf = q.remainder == b.significand - q.remainder;
-        // Exactly half cannot happen: 2r = b would make the odd part of the
-        // dividend's significand a multiple of 2q + 1 > 2^64.
-        below = atLeastHalf ? (exactlyHalf ? kHalf : kHalf | 1) : 1;  // GCOVR_EXCL_BR_LINE: see above
-    }
+    if (q.remainder != 0) below = q.remainder > b.significand - q.remainder ? kHalf | 1 : 1;  // 2r > b without overflow
     return RoundAndPack(negative, exponent, {q.quotient, below});
 }
 

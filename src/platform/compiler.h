@@ -30,6 +30,21 @@
 // Marks a point that control never reaches.
 #define VEKTOR_UNREACHABLE() __builtin_unreachable()
 
+// Stops the process on the spot, without a system call: an instruction that
+// faults, which ends the process by a signal (SIGILL, SIGTRAP, or SIGFPE on
+// PA-RISC).  GCC's trap on SPARC is the software trap 5, which qemu's
+// user-mode emulator does not make a signal (it ends the process with
+// status 1); an illegal instruction is SIGILL there as on the machine.
+#if defined(__sparc__)
+#define VEKTOR_TRAP()              \
+    do {                           \
+        asm volatile("illtrap 0"); \
+        __builtin_unreachable();   \
+    } while (0)
+#else
+#define VEKTOR_TRAP() __builtin_trap()
+#endif
+
 // The processor: x86, 32- or 64-bit, with its x87 unit; and whether the
 // compiler also uses SSE there.
 #if defined(__i386__) || defined(__x86_64__)

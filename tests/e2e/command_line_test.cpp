@@ -65,7 +65,8 @@ TEST(CommandLine, VersionIsTheProjectsAndReadsNothing) {
     EXPECT_EQ(input.Offset(), 0);
 }
 
-// The usage text, word for word.
+// The usage text of the Linux build, word for word; HelpTest of the unit
+// tests renders the Windows words beside it.
 const char kHelp[] =
     "Usage: vektor\n"
     "       vektor --help | --version\n"
@@ -80,8 +81,7 @@ const char kHelp[] =
     "            ($1F, x1F, 0x1F); a size above 100 is refused\n"
     "  elements  a decimal real with an optional point and exponent\n"
     "            (3, -2.5, .5, 1e3, 25E-2); no hexadecimal, comma, inf or nan\n"
-    "End of input (Ctrl-D at a Linux terminal, Ctrl-Z then Enter at a Windows\n"
-    "console, or a byte 26) makes each missing number 0.\n"
+    "End of input (Ctrl-D at a terminal, or a byte 26) makes each missing number 0.\n"
     "\n"
     "Exit status: 0 when the dialogue ran to its end, 1 after a failure report.\n"
     "\n"
@@ -89,7 +89,7 @@ const char kHelp[] =
     "  --version  print the version and exit\n"
     "Any other arguments are ignored.\n"
     "\n"
-    "Manual: man vektor\n";
+    "Manual: man vektor (in the source tree: man ./doc/vektor.1)\n";
 
 TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     InputFile input;

@@ -137,6 +137,9 @@ std::vector<DescriptorCase> DescriptorCases() {
     const Stream directory = Stream::OpenPath("/", O_RDONLY | O_DIRECTORY);
     return {
         {"StdoutOnDevFull", pipe, full, pipe, kSize3Input, "", "EInOutError", "Disk full", 1},
+        // The prompt's write fails before the size is read: its failure is
+        // reported, not the malformed size's.
+        {"StdoutOnDevFullMalformedSize", pipe, full, pipe, "abc\n", "", "EInOutError", "Disk full", 1},
         {"StdoutClosed", pipe, closed, pipe, kSize3Input, "", "EInOutError", "I/O error 105", 1},
         {"StdinClosed", closed, pipe, pipe, "", kSizePrompt, "EInOutError", "I/O error 104", 1},
         {"StdinDirectory", directory, pipe, pipe, "", kSizePrompt, "EInOutError", "I/O error 21", 1},
@@ -152,6 +155,11 @@ class Descriptors : public ::testing::TestWithParam<DescriptorCase> {};
 
 TEST_P(Descriptors, EndAsExpected) {
     const DescriptorCase& c = GetParam();
+    for (const Stream* stream : {&c.in, &c.out, &c.err}) {
+        if (stream->kind == Stream::Kind::Path && access(stream->path.c_str(), F_OK) != 0) {
+            GTEST_SKIP() << stream->path << " does not exist on this system";
+        }
+    }
     Options options;
     options.in = c.in;
     options.out = c.out;

@@ -10,7 +10,8 @@
 # must speak in Windows terms: no command, path or name that only Linux
 # has.  The manual must also show the exit status as the Command Prompt
 # and PowerShell show it, the module name vektor.exe and the end of input
-# at the console.
+# at the console; both must say where Explorer's Extract All puts the
+# files, in the inner of two folders named as the zip.
 #
 # Prints each problem found; exit status 0 when there is none, 1 otherwise.
 #
@@ -46,7 +47,13 @@ vektor < numbers.txt;a file as input in a Command Prompt
 in module vektor.exe at;the module name of the Windows program
 Ctrl-Z then Enter;the end of input at the console
 README.txt;the other files of the zip
-LICENSE.txt;the other files of the zip'
+LICENSE.txt;the other files of the zip
+Extract All;where Explorer unpacks the zip'
+
+# Terms that README.txt must hold, the same way.
+readme_needs='Extract All;where Explorer unpacks the zip
+inner;that the files are in the inner of two folders of one name
+Ctrl-Z then Enter;the end of input at the console'
 
 for name in README.txt LICENSE.txt vektor.txt; do
     file=$dir/$name
@@ -74,6 +81,12 @@ if [[ -s $dir/vektor.txt ]]; then
     while IFS=';' read -r term why; do
         grep -qF -- "$term" "$dir/vektor.txt" || problem "vektor.txt lacks '$term', $why"
     done <<<"$manual_needs"
+fi
+
+if [[ -s $dir/README.txt ]]; then
+    while IFS=';' read -r term why; do
+        grep -qF -- "$term" "$dir/README.txt" || problem "README.txt lacks '$term', $why"
+    done <<<"$readme_needs"
 fi
 
 problems_end

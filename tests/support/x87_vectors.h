@@ -3,8 +3,10 @@
 // replays it.
 //
 // The file is an 8-byte mark, "x87vec1\n", and then records of kRecordSize
-// bytes, every number little-endian.  A record holds one drawn pair of
-// operands (a, b) and the unit's results of twelve operations on them:
+// bytes, every number little-endian.  A record holds one pair of operands
+// (a, b), drawn or, in the last records, made to tie below the normal range
+// when divided (make_x87_vectors.cpp), and the unit's results of twelve
+// operations on them:
 //
 //   offset  size  field
 //        0    10  a: sign and exponent (2 bytes), then the significand (8)

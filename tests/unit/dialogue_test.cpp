@@ -176,6 +176,13 @@ TEST_F(DialogueTest, StreamFailuresEndRun) {
     };
     const Case cases[] = {
         {"the prompt cannot be written", [](testing::FakePlatform& f) { f.writeErrors = {32}; }, "", "I/O error 32"},
+        // Checked before the size is read, as below for an element.
+        {"the prompt cannot be written and the size is malformed",
+         [](testing::FakePlatform& f) {
+             f.writeErrors = {32};
+             f.input = "abc\n";
+         },
+         "", "I/O error 32"},
         // Checked before the element is read: the malformed element's own
         // error would otherwise take the place of the write's.
         {"an element prompt cannot be written",

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <csignal>
 #include <new>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "console/console_out.h"
 #include "console/raise.h"
@@ -81,39 +85,42 @@ TEST_F(FaultTest, FaultWhoseOutputCannotBeWrittenReportsTheWriteError) {
     EXPECT_TRUE(IsReport(fake().Error(), "EInOutError", "vektor", "File access denied"));
 }
 
-// Without the failure layer, a failure of the console layer or an overflow
-// of the number core ends the process with status 1 and no report.
-TEST_F(FaultTest, FailureWithoutTheFailureLayerEndsTheProcess) {
-    struct Case {
-        const char* name;
-        void (*raise)();
-    };
-    const Case cases[] = {
-        {"console",
-         +[] {
-             static constexpr console::ErrorText kNoMessage{};
-             console::RaiseError(console::ErrorKind::InOutError, 5, kNoMessage, nullptr);
-         }},
-        {"number core", +[] { number::RaiseOverflow(); }},
-    };
-    // An index the jump cannot clobber: the loop's own iterators live in
-    // registers that longjmp may restore to older values.
-    for (volatile std::size_t i = 0; i < std::size(cases);) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        SetUp();
-        failure::TearDownFailureLayer();
-        Fake().exitJump = &faultExit;
-        if (setjmp(faultExit) == 0) {
-            c.raise();
-            ADD_FAILURE() << "the raise returned";
-        }
-        Fake().exitJump = nullptr;
-        failure::SetUpFailureLayer();
-        EXPECT_EQ(Fake().exitStatus, 1);
-        EXPECT_EQ(fake().Error(), "");
-        i = i + 1;
+// Without the failure layer, a failure of the console layer ends the process
+// with status 1 and no report.
+TEST_F(FaultTest, ConsoleFailureWithoutTheFailureLayerEndsTheProcess) {
+    failure::TearDownFailureLayer();
+    Fake().exitJump = &faultExit;
+    if (setjmp(faultExit) == 0) {
+        static constexpr console::ErrorText kNoMessage{};
+        console::RaiseError(console::ErrorKind::InOutError, 5, kNoMessage, nullptr);
     }
+    Fake().exitJump = nullptr;
+    failure::SetUpFailureLayer();
+    EXPECT_EQ(Fake().exitStatus, 1);
+    EXPECT_EQ(fake().Error(), "");
+}
+
+// The number core makes no system call: an overflow with no procedure
+// registered stops the process with the processor's trap, which ends it by
+// the signal of a faulting instruction (SIGILL, SIGTRAP, or SIGFPE on
+// PA-RISC), not by a call through a null procedure (SIGSEGV) nor by the
+// stand-in platform's exit, which aborts (SIGABRT).  The child turns off
+// core files, which a trap may otherwise leave.
+void OverflowWithoutAProcedure() {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    failure::TearDownFailureLayer();
+    number::RaiseOverflow();
+}
+
+bool KilledByATrap(int status) {
+    if (!WIFSIGNALED(status)) return false;
+    const int signal = WTERMSIG(status);
+    return signal == SIGILL || signal == SIGTRAP || signal == SIGFPE;
+}
+
+TEST(FaultDeathTest, NumberCoreWithoutAProcedureTraps) {
+    EXPECT_EXIT(OverflowWithoutAProcedure(), KilledByATrap, "");
 }
 
 // Memory exhaustion that reaches the top is reported with the failure made

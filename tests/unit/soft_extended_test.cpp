@@ -72,6 +72,11 @@ const OperationCase kOperationCases[] = {
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x3FFF, 0xFFFFFFFFFFFFFFFFull}, {0x3FFE, 0x8000000000000001ull}},  // a quotient just above 1/2
     {'/', {0x0001, 0x8000000000000001ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x4000000000000000ull}},  // a subnormal tie, to even (down)
     {'/', {0x0001, 0x8000000000000003ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x4000000000000002ull}},  // a subnormal tie, to even (up)
+    {'/', {0x0000, 0x000000000000000Full}, {0x4001, 0xC000000000000000ull}, {0x0000, 0x0000000000000002ull}},  // 15 x 2^-16445 / 6: a subnormal tie of an odd divisor, to even (down)
+    {'/', {0x0001, 0xA000000000000006ull}, {0x403D, 0x8000000000000004ull}, {0x0000, 0x0000000000000003ull}},  // (5m + 1) x 2^-16445 / 2m, m = 2^61 + 1: the quotient's bits tie, a remainder above half b breaks it (up)
+    {'/', {0x0001, 0xA000000000000004ull}, {0x4002, 0x9FFFFFFFFFFFFFFFull}, {0x0000, 0x1000000000000001ull}},  // the quotient's bits tie, a remainder below half b still breaks it (up)
+    {'/', {0x0001, 0xA000000000000004ull}, {0x403D, 0x8000000000000004ull}, {0x0000, 0x0000000000000002ull}},  // (5m - 1) x 2^-16445 / 2m: just below the tie, down
+    {'/', {0x0001, 0xFFFFFFFFFFFFFFFFull}, {0x4000, 0x8000000000000000ull}, {0x0001, 0x8000000000000000ull}},  // (2^64 - 1) x 2^-16445 / 2: a tie, to even (up) into the smallest normal
     {'/', {0x0001, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x0000, 0x2AAAAAAAAAAAAAABull}},  // smallest normal / 3: subnormal, rounded
     {'/', {0x0000, 0x0000000000000001ull}, {0x4000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}},  // smallest subnormal / 2: a tie with zero
     {'/', {0x7FFE, 0xFFFFFFFFFFFFFFFFull}, {0x3FFE, 0x8000000000000000ull}, {0x7FFF, 0x8000000000000000ull}},  // largest / (1/2): overflow

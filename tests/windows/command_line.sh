@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # vektor.exe --help and --version under Wine, beside the Linux build: the
-# same texts with LF line ends and status 0, except that the usage points a
-# Windows user to the manual in the zip, vektor.txt, where the Linux build
-# names its manual page.
+# same texts with LF line ends and status 0, except that the usage speaks
+# Windows alone: the end of input is Ctrl-Z then Enter, and the manual is
+# the zip's vektor.txt, where the Linux build names Ctrl-D and its manual
+# page.
 #   command_line.sh LINUX_EXE WINDOWS_EXE
 # Not set -e: each command that can fail is followed by the fail or skip
 # that says what it means here.
@@ -28,12 +29,18 @@ cmp -s "$work/linux--version" "$work/windows--version" ||
     fail "vektor.exe --version printed '$(cat -v "$work/windows--version")', the Linux build '$(cat "$work/linux--version")'"
 
 help=$work/windows--help
-grep -qx 'Manual: vektor.txt, beside vektor.exe' "$help" || {
-    cat -v "$help"
-    fail "vektor.exe --help does not point to vektor.txt"
-}
-! grep -q 'man vektor' "$help" || fail "vektor.exe --help points to man vektor"
+for line in 'Manual: vektor.txt, beside vektor.exe' \
+    'End of input (Ctrl-Z then Enter, or a byte 26) makes each missing number 0.'; do
+    grep -qxF "$line" "$help" || {
+        cat -v "$help"
+        fail "vektor.exe --help lacks the line '$line'"
+    }
+done
+for word in 'man ' Ctrl-D Linux terminal; do
+    ! grep -qF "$word" "$help" || fail "vektor.exe --help speaks of '$word', which a Windows user has not"
+done
 # Everything else as on Linux, with the same LF line ends.
-diff <(grep -v '^Manual: ' "$work/linux--help") <(grep -v '^Manual: ' "$help") ||
-    fail "vektor.exe --help differs from the Linux build's beyond the manual line"
-echo "vektor.exe --help names vektor.txt; --version: $(cat "$work/windows--version")"
+system_lines='^(Manual: |End of input )'
+diff <(grep -Ev "$system_lines" "$work/linux--help") <(grep -Ev "$system_lines" "$help") ||
+    fail "vektor.exe --help differs from the Linux build's beyond the end of input and the manual"
+echo "vektor.exe --help speaks Windows (Ctrl-Z, vektor.txt); --version: $(cat "$work/windows--version")"
