@@ -2,7 +2,7 @@
 # set on its .TH line, so that the packages carry the version of the build
 # and the date of the commit it was built from.
 #
-#   cmake -DIN=doc/vektor.1 -DOUT=FILE -DVERSION=1.0.0 [-DDATE=YYYY-MM-DD] \
+#   cmake -DIN=doc/vektor.1 -DOUT=FILE -DVERSION=X.Y.Z [-DDATE=YYYY-MM-DD] \
 #         -P cmake/manpage-stamp.cmake
 #
 # Without DATE the page keeps the date it has in the source.
@@ -13,10 +13,11 @@ foreach(var IN ITEMS IN OUT VERSION)
 endforeach()
 
 file(READ "${IN}" page)
-# .TH VEKTOR 1 2026-12-14 "vektor 1.0.0" "User Commands"
-set(th "\n\\.TH VEKTOR 1 ([^ \n]+) \"vektor [^\"\n]*\"")
+# .TH VEKTOR 1 2026-12-14 "vektor" "User Commands": the source names no
+# version, the stamped page the build's.
+set(th "\n\\.TH VEKTOR 1 ([^ \n]+) \"vektor[^\"\n]*\"")
 if(NOT page MATCHES "${th}")
-  message(FATAL_ERROR "${IN}: no line '.TH VEKTOR 1 DATE \"vektor VERSION\" ...' to stamp")
+  message(FATAL_ERROR "${IN}: no line '.TH VEKTOR 1 DATE \"vektor\" ...' to stamp")
 endif()
 if(NOT DATE)
   set(DATE "${CMAKE_MATCH_1}")
