@@ -10,11 +10,7 @@
 # With COVERAGE ON, vektor.exe and platform_test.exe are built as the
 # coverage build is: with GCC's coverage counts, unoptimised, into the counts
 # of the same objects.
-# Not set -e: each command that can fail is followed by the fail or skip
-# that says what it means here.
-set -uo pipefail
 source "$(dirname "$0")/common.sh"
-if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
 cmake=$1 source=$2 build=$3 preset=$4 type=$5 werror=$6 coverage=$7 cxx=$8 launcher=${9-}
 "$cmake" -S "$source" --preset "$preset" -B "$build" \
