@@ -95,42 +95,32 @@ run() {
     ((status != 124)) || fail "$tag run did not end within $limit s"
 }
 
+# The modes in which a Windows parent, pipe_feeder.exe, hands vektor.exe its
+# streams: the parent runs with files, and the Linux build in a wiring of
+# its own.  Wine's drive Z: is the root of the file system.
+windows_cmd=("$VEKTOR_WINE" "$windows_exe") linux_mode=$mode windows_mode=$mode
+case $mode in
+    winpipe) linux_mode=pipe handover=() ;;
+    out-*) linux_mode=closed-out handover=("--output=${mode#out-}") ;;
+    in-*) linux_mode=write-only-in handover=("--input=${mode#in-}") ;;
+esac
+if [[ $linux_mode != "$mode" ]]; then
+    feeder=$(dirname "$windows_exe")/pipe_feeder.exe
+    [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
+    windows_cmd=("$VEKTOR_WINE" "$feeder" "${handover[@]}" "Z:${windows_exe//\//\\}") windows_mode=file
+fi
+mode=$linux_mode run linux "$linux_exe"
 # Where the machine cannot run 32-bit code, Wine runs under qemu's user-mode
 # emulator, which now and then dies of a signal inside one of Wine's own
 # processes and says so on standard error.  That is the test machine failing,
 # not vektor.exe (a fault in the program reaches Wine's handler, never the
 # emulator's), so such a run is made again, at most twice; a third emulator
 # death fails the case.
-emulator_died() {
-    grep -qs '^qemu: uncaught target signal' windows.err windows.out
-}
-
-run_windows() {
-    local attempt
-    for attempt in 1 2 3; do
-        if [[ $mode == winpipe || $mode == out-* || $mode == in-* ]]; then
-            feeder=$(dirname "$windows_exe")/pipe_feeder.exe
-            [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
-            local -a handover=()
-            [[ $mode == out-* ]] && handover=("--output=${mode#out-}")
-            [[ $mode == in-* ]] && handover=("--input=${mode#in-}")
-            # Wine's drive Z: is the root of the file system.
-            mode="file" run windows "$VEKTOR_WINE" "$feeder" "${handover[@]}" "Z:${windows_exe//\//\\}"
-        else
-            run windows "$VEKTOR_WINE" "$windows_exe"
-        fi
-        emulator_died || return 0
-        echo "attempt $attempt: the emulator under Wine died ($(grep -hs '^qemu:' windows.err windows.out | head -n 1))"
-    done
-}
-
-case $mode in
-    winpipe) mode=pipe run linux "$linux_exe" ;;
-    out-*) mode=closed-out run linux "$linux_exe" ;;
-    in-*) mode=write-only-in run linux "$linux_exe" ;;
-    *) run linux "$linux_exe" ;;
-esac
-run_windows
+for attempt in 1 2 3; do
+    mode=$windows_mode run windows "${windows_cmd[@]}"
+    grep -qs '^qemu: uncaught target signal' windows.err windows.out || break
+    echo "attempt $attempt: the emulator under Wine died ($(grep -hs '^qemu:' windows.err windows.out | head -n 1))"
+done
 
 # Shows bytes with their control characters, for the log of a failed case.
 show() {
