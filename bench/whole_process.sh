@@ -67,10 +67,8 @@ fi
 floor_for "$vektor" "$work/floor"
 
 # 100 numbers from the Park-Miller generator (integer steps below 2^53, so
-# every awk gives the same numbers): for three, values in [-1000, 1000)
-# with three decimals; for ten, a magnitude from 100.000000 to 999.999999
-# in millionths, written from its integer digits, negative for the lower
-# half of the draws.
+# every awk gives the same numbers); for ten, a magnitude in millionths
+# written from its integer digits, negative for the lower half of the draws.
 awk -v seed="$seed" -v kind="$input_kind" 'BEGIN {
     x = seed % 2147483647
     print 100
@@ -160,10 +158,7 @@ describe() {
         echo "environment:   $(env | wc -l) variables, as inherited (static start-up walks them)"
     echo "static binary: $([[ $static -gt 0 ]] && echo yes || echo NO), $build_kind; ios_base::Init symbols: $ios_init; std::locale symbols: $cxx_locale"
     echo "floor:         gcc ${floor_flags[*]}"
-    if [[ -n $plain ]]; then
-        echo "plain build:   $plain ($plain_kind)"
-        echo "plain floor:   gcc ${plain_floor_flags[*]}"
-    fi
+    [[ -z $plain ]] || printf '%s\n' "plain build:   $plain ($plain_kind)" "plain floor:   gcc ${plain_floor_flags[*]}"
 }
 
 # The instruction lines of the report (verdict sets the verdicts).
@@ -193,10 +188,7 @@ if ((instructions_only)); then
     printf '%-14s %14s %14s\n' "" "instructions" "work"
     printf '%-14s %14s\n' floor "$ir_floor"
     printf '%-14s %14s %14s\n' vektor "$ir_vektor" "$((ir_vektor - ir_floor))"
-    if [[ -n $plain ]]; then
-        printf '%-14s %14s\n' "plain floor" "$ir_plain_floor"
-        printf '%-14s %14s %14s\n' "plain vektor" "$ir_plain" "$work_plain"
-    fi
+    [[ -z $plain ]] || printf '%-14s %14s\n%-14s %14s %14s\n' "plain floor" "$ir_plain_floor" "plain vektor" "$ir_plain" "$work_plain"
     printf '%-14s %14s\n' "sort -g" "$ir_sort"
     echo
     instruction_targets
@@ -256,12 +248,8 @@ for row in "floor $ir_floor $rss_floor" "vektor $ir_vektor $rss_vektor" "sort -g
     name=${row% * *}
     printf '%-10s %14s %14s %14s %12s\n' "$name" "${f[-2]}" "$(wall "$name" 4)" "$(wall "$name" 7)" "${f[-1]}"
 done
-if [[ -n $plain ]]; then
-    printf '%-10s %14s   (work %s)\n' "plain" "$ir_plain" "$work_plain"
-    printf '%-10s %14s\n' "pl. floor" "$ir_plain_floor"
-fi
+[[ -z $plain ]] || printf '%-10s %14s   (work %s)\n%-10s %14s\n' plain "$ir_plain" "$work_plain" "pl. floor" "$ir_plain_floor"
 echo
-
 rss_extra=$((rss_vektor - rss_floor))
 instruction_targets
 echo "wall (median) vektor / floor   = $(ratio "$(wall vektor 4)" "$(wall floor 4)")"

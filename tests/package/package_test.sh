@@ -58,9 +58,7 @@ find_deb() {
 # PREFIX, whose bin/vektor runs the transcript and whose manual page is in
 # place.
 install_into() {
-    local args=(--install "$1" --prefix "$2")
-    [ -n "${4:-}" ] && args+=(--config "$4")
-    "$3" "${args[@]}" || fail "cmake --install failed"
+    "$3" --install "$1" --prefix "$2" ${4:+--config "$4"} || fail "cmake --install failed"
     run_transcript "$2/bin/vektor" "$2.run"
     check_manpage_gz "$2/share/man/man1/vektor.1.gz"
 }
@@ -75,10 +73,11 @@ package_deb() {
     run_transcript "$2/root/usr/bin/vektor" "$2"
 }
 
-# skip_without_release_needs: skips, naming it, where a command that
-# tools/release needs on every machine is missing.
-skip_without_release_needs() {
+# skip_without_release SOURCE: skips, saying why, where SOURCE is no git
+# checkout or a command that tools/release needs on every machine is missing.
+skip_without_release() {
     local command package _
+    git -C "$1" rev-parse --git-dir >/dev/null 2>&1 || skip "$1 is no git checkout: tools/release builds from a commit"
     while read -r command package _; do
         command -v "$command" >/dev/null || skip "$command is missing (package $package), which tools/release needs"
     done < <(release_native_needs)
@@ -103,8 +102,7 @@ install)
         [ ! -e "$prefix/$extra" ] || fail "a plain install carries $extra"
     done
     if command -v man >/dev/null; then
-        MANPATH=$prefix/share/man man -w vektor >/dev/null 2>&1 \
-            || fail "man does not find vektor(1) under $prefix/share/man"
+        MANPATH=$prefix/share/man man -w vektor >/dev/null 2>&1 || fail "man does not find vektor(1) under $prefix/share/man"
         note "man -w finds vektor(1) under the prefix"
     fi
     # The install manifest names every file put in place: removing them
@@ -139,32 +137,23 @@ deb)
         'Maintainer=vektor maintainers <maintainers@users.noreply.c-seed-cb577245.example>'; do
         [ "$(field "${pair%%=*}")" = "${pair#*=}" ] || fail "${pair%%=*} is '$(field "${pair%%=*}")', expected ${pair#*=}"
     done
-    description=$(field Description)
-    synopsis=$(printf '%s\n' "$description" | head -n 1)
-    [ "$synopsis" = "console dialogue that reads, lists and sorts a vector of reals" ] \
-        || fail "Description synopsis is '$synopsis'"
+    description=$(field Description) synopsis=$(field Description | head -n 1)
+    [ "$synopsis" = "console dialogue that reads, lists and sorts a vector of reals" ] || fail "Description synopsis is '$synopsis'"
     [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "Description has no long description"
     [ -n "$(field Version)" ] || fail "no Version field"
     # The newest changelog entry is this version.
     entry=$(gzip -dc "$root/usr/share/doc/vektor/changelog.Debian.gz" | head -n 1)
-    [ "$entry" = "vektor ($(field Version)) unstable; urgency=medium" ] \
-        || fail "the changelog's newest entry '$entry' is not version $(field Version)"
-    # The packaged program names the package's version, less its Debian
-    # revision.
-    printed=$("$root/usr/bin/vektor" --version </dev/null)
-    upstream=$(field Version | sed 's/-[^-]*$//')
-    [ "$printed" = "vektor $upstream" ] \
-        || fail "the packaged vektor --version prints '$printed', not 'vektor $upstream'"
+    [ "$entry" = "vektor ($(field Version)) unstable; urgency=medium" ] ||
+        fail "the changelog's newest entry '$entry' is not version $(field Version)"
+    # The packaged program names the package's version, less its Debian revision.
+    printed=$("$root/usr/bin/vektor" --version </dev/null) upstream=$(field Version | sed 's/-[^-]*$//')
+    [ "$printed" = "vektor $upstream" ] || fail "the packaged vektor --version prints '$printed', not 'vektor $upstream'"
     # Depends is computed by dpkg-shlibdeps: a binary that needs shared
     # libraries must have them in Depends; a static one needs none.
     needed=$(readelf -d "$root/usr/bin/vektor" 2>/dev/null | grep -c '(NEEDED)')
     depends=$(field Depends)
-    if [ "$needed" -gt 0 ]; then
-        case $depends in *libc6*) ;; *) fail "the binary needs shared libraries but Depends is '$depends'" ;; esac
-        note "Depends (computed): $depends"
-    else
-        note "the binary is linked statically; Depends is '${depends}'"
-    fi
+    [ "$needed" -eq 0 ] || [[ $depends == *libc6* ]] || fail "the binary needs shared libraries but Depends is '$depends'"
+    note "Depends, computed for $needed shared libraries needed: '$depends'"
     note "control fields: Package, Version, Architecture $arch, Maintainer, Section, Description; --version: $printed"
     ;;
 
@@ -263,8 +252,7 @@ release-command)
     source=$2 work=$3
     release=$source/tools/release
     fresh "$work"
-    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
-    skip_without_release_needs
+    skip_without_release "$source"
 
     # release_case NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGUMENT...: the
     # command's status and both streams (shell patterns), and no OUTDIR made.
@@ -317,8 +305,7 @@ release-native)
     # package.install, package.deb, package.without_tests and CI's
     # .ci/release-check.sh.
     source=$2 work=$3
-    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
-    skip_without_release_needs
+    skip_without_release "$source"
     fresh "$work" "$work/stand-ins"
     arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
     version=$(project_version "$source/CMakeLists.txt")

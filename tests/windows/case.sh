@@ -4,9 +4,7 @@
 # standard output byte for byte, the exit status, and the failure report with
 # only its module name and offset set aside.  For vektor.exe the report must
 # name the module vektor.exe and have the three-line form.
-#
 #   case.sh LINUX_EXE WINDOWS_EXE NAME MODE REPORT INPUT
-#
 # MODE, how standard input and output are connected:
 #   pipe, file, pipe-file, file-pipe   input, output: pipes or files
 #   merged     input from a file, output and error to the same file
@@ -22,11 +20,8 @@
 #   in-write-end   it hands over the writing end of the input pipe, so that
 #              a read fails; on Linux a file opened for writing only (error
 #              numbers set aside)
-# REPORT: "-" for a run that ends normally (status 0, nothing on standard
-# error), else "Class" or "Class: message" for a run that ends with that
-# failure report and status 1.
-# INPUT: the bytes of standard input with printf %b escapes, or @NAME for
-# input made by the generator NAME below.
+# REPORT and INPUT as cases.txt has them; a report means status 1, "-"
+# status 0 and nothing on standard error.
 source "$(dirname "$0")/common.sh"
 skip_unless_usable
 

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # The Wine prefix of one test run, made once for both Windows builds.
-#   prefix.sh start [BUILD_DIR LOADER]...
-#                     checks that each build's Wine loader starts (where it
-#                     cannot, the build's tests skip, saying why), then makes
-#                     a fresh prefix and leaves its server running
+#   prefix.sh start [BUILD_DIR LOADER]...   checks that each build's loader
+#       starts (else that build's tests skip, saying why), then makes a
+#       fresh prefix and leaves its server running
 #   prefix.sh stop    ends the prefix's server and the processes under it
-#
 # Everything Wine prints here goes to a log file and never to CTest's pipe:
 # the server and the processes it keeps (services.exe and the like) inherit
 # the descriptors of whoever started them, and CTest would wait for them.
