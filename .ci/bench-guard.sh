@@ -1,27 +1,11 @@
 #!/usr/bin/env bash
-# The instruction guard: the release build (preset release, the hardened
-# static PIE that users run) measured as bench/whole_process.sh measures it,
-# instruction counts only (callgrind, one run of each program; no wall
-# time), on both of the script's inputs, beside a plain build of the same
-# source (-DVEKTOR_HARDEN=OFF, in build-release-plain).  For each input it
-# prints the counts, the three figures and their verdicts, then the rows of
-# bench/README.md's table of instructions as this tree gives them, and
-# whether the document's are the same; it fails when a target is missed:
-#
-#   work of the release build (its instructions less those of its floor,
-#   bench/floor.c built the same way)       <= 1.15 x the plain build's work
-#   instructions of the release build       <= 5 x its floor's
-#   instructions of the release build       <  1/6 of sort -g's
-#
-# A count is not a time: the same binary on the same kind of processor gives
-# nearly the same figure every run.  It grows with the environment, which a
-# static program's start-up walks (in vektor and in its floor alike, about
-# 550 instructions a variable), so the guard does not measure in the
-# environment it inherits: it runs the three programs with PATH alone
-# (MINIMAL_ENV=1), the strictest case, where both lose the same start-up
-# cost and the ratio to the floor is highest.  Its verdict is then the same
-# whatever environment CI has; a larger one only lowers that ratio.
-#
+# The instruction guard (bench/README.md, "Instructions of a whole run"): the
+# release build and a plain one beside it (build-release-plain) measured by
+# bench/whole_process.sh --instructions-only on both inputs; it fails when a
+# target is missed, and says whether bench/README.md's table still gives
+# this tree's rows.  The programs run with PATH alone (MINIMAL_ENV=1): a
+# static program's start-up walks the environment, and the ratio to the
+# floor is highest without it, so the verdict holds in any CI environment.
 # Installs what a fresh Debian machine lacks for this (needs root, as CI is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,8 +47,5 @@ if ((stale)); then
 else
     echo "bench-guard: bench/README.md gives these figures"
 fi
-
-if ((${#missed[@]} > 0)); then
-    fail "a target is missed on the input ${missed[*]} (above)"
-fi
+((${#missed[@]} == 0)) || fail "a target is missed on the input ${missed[*]} (above)"
 echo "bench-guard: every instruction target met on both inputs"

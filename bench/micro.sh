@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
-# Runs the microbenchmarks with interleaved repetitions and prints, from the
-# medians of CPU time, how many times faster each vektor routine is than the
-# library routine it is compared with, against the targets of the
-# performance work (ParseReal >= 3 x strtold on the mix,
-# FormatFixedOrExponent >= 3 x snprintf("%8.2Lf")).
-#
+# The microbenchmarks with interleaved repetitions, and from the medians of
+# CPU time each vektor routine's speed-up over its library routine, against
+# the targets (ParseReal >= 3 x strtold on the mix, FormatFixedOrExponent
+# >= 3 x snprintf("%8.2Lf")).  bench/README.md tells the environment.
 # Usage: bench/micro.sh [path/to/console_bench] [extra benchmark flags]
-# Environment: REPETITIONS (default 10), MIN_TIME (seconds per run, 0.2).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 bench=${1:-$here/../build/bench/console_bench}
 shift || true
-if [[ ! -x $bench ]]; then
-    echo "micro: no console_bench at $bench (configure with -DVEKTOR_BENCH=ON and build it)" >&2
-    exit 2
-fi
+[[ -x $bench ]] || { echo "micro: no console_bench at $bench (configure with -DVEKTOR_BENCH=ON and build it)" >&2 && exit 2; }
 
 csv=$(mktemp)
 trap 'rm -f "$csv"' EXIT
@@ -32,11 +26,9 @@ median() {
 }
 
 row() {
-    local ours=$1 theirs=$2 target=${3:-}
-    local a b
-    a=$(median "$ours")
-    b=$(median "$theirs")
-    if [[ -z $a || -z $b ]]; then return; fi
+    local ours=$1 theirs=$2 target=${3:-} a b
+    a=$(median "$ours") b=$(median "$theirs")
+    [[ -n $a && -n $b ]] || return 0
     awk -v o="$ours" -v t="$theirs" -v a="$a" -v b="$b" -v target="$target" 'BEGIN {
         r = b / a
         line = sprintf("%-32s %10.1f ns   %-30s %10.1f ns   %5.2fx", o, a, t, b, r)

@@ -1,45 +1,12 @@
 #!/usr/bin/env bash
-# A whole run of vektor on a size-100 input, side by side with the floor
-# (bench/floor.c: a static program that only reads the same input and writes
-# as many bytes as vektor writes, built as vektor is: a hardened static PIE
-# for a hardened vektor, plain -static for a plain one) and with `sort -g`
-# on the same 100 numbers:
+# A whole run of vektor on a size-100 input beside the floor (bench/floor.c,
+# built as vektor is) and sort -g on the same 100 numbers: instructions
+# (callgrind), wall time (hyperfine), peak memory (GNU time), and the
+# targets of the performance work; with --plain, the hardened build's work
+# against a plain build's.  bench/README.md tells the options, environment
+# and targets:
 #
-#   - user-space instructions, valgrind --tool=callgrind (total Ir), one run
-#     each: repeatable on a loaded machine;
-#   - wall time over repeated runs, hyperfine (median and fastest);
-#   - peak memory, GNU time's maximum resident set size (the program is
-#     static, so this is all of it: text, data, heap and stack pages).
-#
-# Then the ratios against the targets of the performance work:
-#   vektor <= 5 x the floor's instructions, < 1/6 of sort -g's instructions,
-#   peak memory <= the floor's + 1 MiB;
-# and, given a plain build of the same source (--plain), the target of the
-# hardened build: its work, the instructions of a run less those of its
-# floor, at most 1.15 x the plain build's work (less the plain floor's).
-#
-# Usage: bench/whole_process.sh [OPTION...] [path/to/vektor]   (default: build/vektor)
-#   --input=three        100 values in [-1000, 1000) with three decimals
-#                        (the default)
-#   --input=ten          100 ten-character numbers such as -352.334470: three
-#                        digits, a point and six decimals, negative about half
-#                        of the time
-#   --plain=PATH         a plain build of the same source (-DVEKTOR_HARDEN=OFF),
-#                        measured beside its own plain floor for the work ratio
-#   --instructions-only  the instruction counts and their targets alone (no
-#                        wall time, no peak memory); the exit status is 1
-#                        when one of those targets is missed
-# Environment: RUNS (hyperfine runs per command, default 30),
-#              BATCH (program runs in one timed command, default 20),
-#              SEED (input generator seed, default 20240607),
-#              KEEP=1 keeps the work directory and prints its path,
-#              MINIMAL_ENV=1 runs the three programs with only PATH set.
-#
-# A static program's start-up walks the environment (glibc's tunables), so
-# the instruction counts of vektor and of the floor both grow by the same
-# amount with every variable: the ratio to the floor is highest in a bare
-# environment, where that shared cost is smallest.  The work ratio does not
-# depend on the environment.
+#   bench/whole_process.sh [--input=three|ten] [--plain=PATH] [--instructions-only] [path/to/vektor]
 #
 # Standard output of every command goes to a regular file: on a character
 # device such as /dev/null vektor hands its buffer over at the end of every
@@ -48,60 +15,39 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-input_kind=three
-plain=
-instructions_only=0
+input_kind=three plain='' instructions_only=0
 while (($# > 0)); do
     case $1 in
         --input=three | --input=ten) input_kind=${1#--input=} ;;
         --plain=*) plain=${1#--plain=} ;;
         --instructions-only) instructions_only=1 ;;
-        -*)
-            echo "whole_process: unknown option $1 (see the head of the script)" >&2
-            exit 2
-            ;;
+        -*) echo "whole_process: unknown option $1 (see bench/README.md)" >&2 && exit 2 ;;
         *) break ;;
     esac
     shift
 done
 vektor=${1:-$here/../build/vektor}
-runs=${RUNS:-30}
-batch=${BATCH:-20}
-seed=${SEED:-20240607}
+runs=${RUNS:-30} batch=${BATCH:-20} seed=${SEED:-20240607}
 
+stop() { echo "whole_process: $*" >&2 && exit 2; }
 tools=(gcc valgrind awk nm readelf)
 ((instructions_only)) || tools+=(hyperfine /usr/bin/time)
 for tool in "${tools[@]}"; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "whole_process: $tool is missing (.ci/bench-deps.sh installs what the benchmarks need)" >&2
-        exit 2
-    fi
+    command -v "$tool" >/dev/null 2>&1 || stop "$tool is missing (.ci/bench-deps.sh installs what the benchmarks need)"
 done
 for binary in "$vektor" ${plain:+"$plain"}; do
-    if [[ ! -x $binary ]]; then
-        echo "whole_process: no vektor binary at $binary (build it, or pass its path)" >&2
-        exit 2
-    fi
+    [[ -x $binary ]] || stop "no vektor binary at $binary (build it, or pass its path)"
 done
-vektor=$(cd "$(dirname "$vektor")" && pwd)/$(basename "$vektor")
-[[ -z $plain ]] || plain=$(cd "$(dirname "$plain")" && pwd)/$(basename "$plain")
+vektor=$(realpath "$vektor")
+[[ -z $plain ]] || plain=$(realpath "$plain")
 sort_bin=$(command -v sort)
 
 work=$(mktemp -d)
-if [[ ${KEEP:-0} == 1 ]]; then
-    echo "work directory: $work"
-else
-    trap 'rm -rf "$work"' EXIT
-fi
+if [[ ${KEEP:-0} == 1 ]]; then echo "work directory: $work"; else trap 'rm -rf "$work"' EXIT; fi
 
-# --- The floor and the input -----------------------------------------------
-
-# The floor is built as vektor is: a plain static executable beside a plain
-# one, a hardened static PIE (the flags of cmake/hardening.cmake) beside a
-# hardened one, so that the ratio compares like with like.  A static PIE
-# relocates itself at start, which a plain static program does not.
-# floor_for BINARY FLOOR: builds FLOOR as BINARY was built; sets build_kind
-# and floor_flags.
+# floor_for BINARY FLOOR: builds FLOOR as BINARY was built, plain static or a
+# hardened static PIE (cmake/hardening.cmake's flags), which relocates itself
+# at start; sets build_kind and floor_flags.
 floor_for() {
     if readelf -h "$1" | grep -q '^ *Type: *DYN'; then
         build_kind="hardened static PIE"
@@ -121,10 +67,8 @@ fi
 floor_for "$vektor" "$work/floor"
 
 # 100 numbers from the Park-Miller generator (integer steps below 2^53, so
-# every awk gives the same numbers): for three, values in [-1000, 1000)
-# with three decimals; for ten, a magnitude from 100.000000 to 999.999999
-# in millionths, written from its integer digits, negative for the lower
-# half of the draws.
+# every awk gives the same numbers); for ten, a magnitude in millionths
+# written from its integer digits, negative for the lower half of the draws.
 awk -v seed="$seed" -v kind="$input_kind" 'BEGIN {
     x = seed % 2147483647
     print 100
@@ -153,33 +97,25 @@ cp "$vektor" "$work/vektor"
 bytes=$(wc -c < "$work/vektor.out")
 "$work/floor" "$bytes" < "$work/input.txt" > "$work/floor.out"
 "$sort_bin" -g < "$work/numbers.txt" > "$work/sort.out"
-if [[ $(wc -c < "$work/floor.out") -ne $bytes ]]; then
-    echo "whole_process: the floor wrote $(wc -c < "$work/floor.out") bytes, vektor $bytes" >&2
-    exit 1
-fi
+[[ $(wc -c < "$work/floor.out") -eq $bytes ]] ||
+    { echo "whole_process: the floor wrote $(wc -c < "$work/floor.out") bytes, vektor $bytes" >&2 && exit 1; }
 if [[ -n $plain ]]; then
     "$work/plain" < "$work/input.txt" > "$work/plain.out"
-    if ! cmp -s "$work/plain.out" "$work/vektor.out"; then
-        echo "whole_process: the plain build writes other bytes than $vektor" >&2
-        exit 1
-    fi
+    cmp -s "$work/plain.out" "$work/vektor.out" ||
+        { echo "whole_process: the plain build writes other bytes than $vektor" >&2 && exit 1; }
 fi
 
 # Every measuring tool runs under this prefix, so that the programs it
 # starts inherit the environment chosen.
 envs=(env)
-if [[ ${MINIMAL_ENV:-0} == 1 ]]; then envs=(env -i PATH=/usr/bin:/bin); fi
+[[ ${MINIMAL_ENV:-0} != 1 ]] || envs=(env -i PATH=/usr/bin:/bin)
 floor_cmd=("$work/floor" "$bytes")
 vektor_cmd=("$work/vektor")
 sort_cmd=("$sort_bin" -g)
 
-# --- What the binary carries --------------------------------------------------
-
 static=$(file -b "$vektor" 2>/dev/null | grep -c 'static' || true)
 ios_init=$(nm -C "$vektor" 2>/dev/null | grep -c 'ios_base::Init' || true)
 cxx_locale=$(nm -C "$vektor" 2>/dev/null | grep -c 'std::locale::' || true)
-
-# --- Instructions -------------------------------------------------------------
 
 # Total Ir of one run: callgrind writes it on the totals line of its output.
 instructions() {
@@ -198,49 +134,37 @@ if [[ -n $plain ]]; then
     ir_plain=$(instructions "$work/input.txt" plain "$work/plain")
 fi
 
-# --- The instruction targets ----------------------------------------------------
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; then echo met; else echo MISSED; fi; }
-
-# Each verdict from the counts themselves, not from the rounded ratio.
+# ratio A B [DECIMALS]: A / B, with 2 decimals unless told otherwise.
+ratio() { awk -v a="$1" -v b="$2" -v d="${3:-2}" 'BEGIN { printf "%.*f", d, a / b }'; }
+# Each verdict from the counts themselves, not from the rounded ratio:
+# target CONDITION, met or MISSED; verdict VAR NAME CONDITION sets VAR to it
+# and adds NAME to the targets missed.
 target() { if awk "BEGIN { exit !($1) }"; then echo met; else echo MISSED; fi; }
+verdict() { printf -v "$1" %s "$(target "$3")" && [[ ${!1} == met ]] || missed+=("$2"); }
 missed=()
-floor_ratio=$(awk -v a="$ir_vektor" -v b="$ir_floor" 'BEGIN { printf "%.3f", a / b }')
-sort_ratio=$(awk -v a="$ir_vektor" -v b="$ir_sort" 'BEGIN { printf "%.3f", a / b }')
-floor_verdict=$(target "$ir_vektor <= 5 * $ir_floor")
-sort_verdict=$(target "6 * $ir_vektor < $ir_sort")
-[[ $floor_verdict == met ]] || missed+=("vektor / floor")
-[[ $sort_verdict == met ]] || missed+=("vektor / sort -g")
+floor_ratio=$(ratio "$ir_vektor" "$ir_floor" 3) sort_ratio=$(ratio "$ir_vektor" "$ir_sort" 3)
+verdict floor_verdict "vektor / floor" "$ir_vektor <= 5 * $ir_floor"
+verdict sort_verdict "vektor / sort -g" "6 * $ir_vektor < $ir_sort"
 if [[ -n $plain ]]; then
-    work_vektor=$((ir_vektor - ir_floor))
-    work_plain=$((ir_plain - ir_plain_floor))
-    work_ratio=$(awk -v a="$work_vektor" -v b="$work_plain" 'BEGIN { printf "%.3f", a / b }')
-    work_verdict=$(target "100 * $work_vektor <= 115 * $work_plain")
-    [[ $work_verdict == met ]] || missed+=("work vektor / plain")
+    work_vektor=$((ir_vektor - ir_floor)) work_plain=$((ir_plain - ir_plain_floor))
+    work_ratio=$(ratio "$work_vektor" "$work_plain" 3)
+    verdict work_verdict "work vektor / plain" "100 * $work_vektor <= 115 * $work_plain"
 fi
 
 describe() {
     echo "vektor:        $vektor"
     echo "input:         $input_text; vektor writes $bytes bytes"
-    if [[ ${MINIMAL_ENV:-0} == 1 ]]; then
-        echo "environment:   PATH only (MINIMAL_ENV=1)"
-    else
+    [[ ${MINIMAL_ENV:-0} == 1 ]] && echo "environment:   PATH only (MINIMAL_ENV=1)" ||
         echo "environment:   $(env | wc -l) variables, as inherited (static start-up walks them)"
-    fi
     echo "static binary: $([[ $static -gt 0 ]] && echo yes || echo NO), $build_kind; ios_base::Init symbols: $ios_init; std::locale symbols: $cxx_locale"
     echo "floor:         gcc ${floor_flags[*]}"
-    if [[ -n $plain ]]; then
-        echo "plain build:   $plain ($plain_kind)"
-        echo "plain floor:   gcc ${plain_floor_flags[*]}"
-    fi
+    [[ -z $plain ]] || printf '%s\n' "plain build:   $plain ($plain_kind)" "plain floor:   gcc ${plain_floor_flags[*]}"
 }
 
-# The instruction lines of the report.
+# The instruction lines of the report (verdict sets the verdicts).
+# shellcheck disable=SC2154
 instruction_targets() {
-    if [[ -n $plain ]]; then
-        echo "work          vektor / plain   = $work_ratio   (target <= 1.15: $work_verdict)"
-    fi
+    [[ -z $plain ]] || echo "work          vektor / plain   = $work_ratio   (target <= 1.15: $work_verdict)"
     echo "instructions  vektor / floor   = $floor_ratio   (target <= 5.00: $floor_verdict)"
     echo "instructions  vektor / sort -g = $sort_ratio   (target <  0.1667: $sort_verdict)"
 }
@@ -255,7 +179,7 @@ table_row() {
     [[ ${MINIMAL_ENV:-0} == 1 ]] && environment='`MINIMAL_ENV=1`'
     printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$input_kind" "$environment" "$1" \
         "$(commas "$2")" "$(commas "$3")" "$(commas $(($3 - $2)))" "$(ratio "$3" "$2")" \
-        "$(commas "$ir_sort")" "$(awk -v a="$3" -v b="$ir_sort" 'BEGIN { printf "%.3f", a / b }')" "${4-}"
+        "$(commas "$ir_sort")" "$(ratio "$3" "$ir_sort" 3)" "${4-}"
 }
 
 if ((instructions_only)); then
@@ -264,41 +188,24 @@ if ((instructions_only)); then
     printf '%-14s %14s %14s\n' "" "instructions" "work"
     printf '%-14s %14s\n' floor "$ir_floor"
     printf '%-14s %14s %14s\n' vektor "$ir_vektor" "$((ir_vektor - ir_floor))"
-    if [[ -n $plain ]]; then
-        printf '%-14s %14s\n' "plain floor" "$ir_plain_floor"
-        printf '%-14s %14s %14s\n' "plain vektor" "$ir_plain" "$work_plain"
-    fi
+    [[ -z $plain ]] || printf '%-14s %14s\n%-14s %14s %14s\n' "plain floor" "$ir_plain_floor" "plain vektor" "$ir_plain" "$work_plain"
     printf '%-14s %14s\n' "sort -g" "$ir_sort"
     echo
     instruction_targets
     echo
-    if [[ -n $plain ]]; then
-        echo "row: $(table_row "$plain_kind" "$ir_plain_floor" "$ir_plain")"
-        echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor" "$work_ratio")"
-    else
-        echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor")"
-    fi
-    if ((${#missed[@]} == 0)); then
-        echo "verdict: every instruction target met"
-        exit 0
-    fi
+    [[ -z $plain ]] || echo "row: $(table_row "$plain_kind" "$ir_plain_floor" "$ir_plain")"
+    echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor" "${work_ratio-}")"
+    ((${#missed[@]} > 0)) || { echo "verdict: every instruction target met" && exit 0; }
     missed_text=$(printf '%s; ' "${missed[@]}")
     echo "verdict: MISSED (${missed_text%; })"
     exit 1
 fi
 
-# --- Wall time ----------------------------------------------------------------
-
 # A run takes well under the few milliseconds that hyperfine can tell apart
 # from the start of a shell, so each timed command is a small script that
 # runs its program BATCH times in a row; the figures below are per run.  The
 # one shell start per batch is in all three alike.
-batch_script() {
-    local name=$1 line=$2
-    {
-        for _ in $(seq "$batch"); do echo "$line"; done
-    } > "$work/$name.batch.sh"
-}
+batch_script() { for _ in $(seq "$batch"); do echo "$2"; done > "$work/$1.batch.sh"; }
 batch_script floor "'$work/floor' $bytes < '$work/input.txt' > '$work/floor.out'"
 batch_script vektor "'$work/vektor' < '$work/input.txt' > '$work/vektor.out'"
 batch_script sort "'$sort_bin' -g < '$work/numbers.txt' > '$work/sort.out'"
@@ -315,14 +222,12 @@ wall() {
         '$1 == name { printf "%.1f", $column * 1e6 / batch }' "$work/wall.csv"
 }
 
-# --- Peak memory ----------------------------------------------------------------
-
 # The smallest of five runs' maximum resident set size, in KiB.  GNU time
 # reads it from wait4; the kernel counts in it the copy of time itself that
 # existed between fork and exec, which can only make a figure larger, so the
 # smallest of a few runs is the program's own.
 peak() {
-    local input=$1 best=0 kib
+    local input=$1 best=0 kib _
     shift
     for _ in 1 2 3 4 5; do
         kib=$("${envs[@]}" /usr/bin/time -f %M "$@" < "$input" 2>&1 > "$work/peak.out" | tail -1)
@@ -335,27 +240,18 @@ rss_floor=$(peak "$work/input.txt" "${floor_cmd[@]}")
 rss_vektor=$(peak "$work/input.txt" "${vektor_cmd[@]}")
 rss_sort=$(peak "$work/numbers.txt" "${sort_cmd[@]}")
 
-# --- Report -------------------------------------------------------------------
-
 describe
 echo
 printf '%-10s %14s %14s %14s %12s\n' "" "instructions" "wall med. us" "wall min us" "peak KiB"
-for name in floor vektor "sort -g"; do
-    case $name in
-        floor) ir=$ir_floor rss=$rss_floor ;;
-        vektor) ir=$ir_vektor rss=$rss_vektor ;;
-        *) ir=$ir_sort rss=$rss_sort ;;
-    esac
-    printf '%-10s %14s %14s %14s %12s\n' "$name" "$ir" "$(wall "$name" 4)" "$(wall "$name" 7)" "$rss"
+for row in "floor $ir_floor $rss_floor" "vektor $ir_vektor $rss_vektor" "sort -g $ir_sort $rss_sort"; do
+    read -r -a f <<<"$row"
+    name=${row% * *}
+    printf '%-10s %14s %14s %14s %12s\n' "$name" "${f[-2]}" "$(wall "$name" 4)" "$(wall "$name" 7)" "${f[-1]}"
 done
-if [[ -n $plain ]]; then
-    printf '%-10s %14s   (work %s)\n' "plain" "$ir_plain" "$work_plain"
-    printf '%-10s %14s\n' "pl. floor" "$ir_plain_floor"
-fi
+[[ -z $plain ]] || printf '%-10s %14s   (work %s)\n%-10s %14s\n' plain "$ir_plain" "$work_plain" "pl. floor" "$ir_plain_floor"
 echo
-
 rss_extra=$((rss_vektor - rss_floor))
 instruction_targets
 echo "wall (median) vektor / floor   = $(ratio "$(wall vektor 4)" "$(wall floor 4)")"
 echo "wall (median) vektor / sort -g = $(ratio "$(wall vektor 4)" "$(wall "sort -g" 4)")"
-echo "peak memory   vektor - floor   = $rss_extra KiB   (target <= 1024 KiB: $(verdict "$rss_extra" 1024))"
+echo "peak memory   vektor - floor   = $rss_extra KiB   (target <= 1024 KiB: $(target "$rss_extra <= 1024"))"

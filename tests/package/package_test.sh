@@ -1,18 +1,7 @@
 #!/usr/bin/env bash
-# Install, package and manual page checks for vektor (issue 6).
-#
-#   package_test.sh install BUILD_DIR WORK_DIR CMAKE [CONFIG]
-#   package_test.sh deb     BUILD_DIR WORK_DIR CPACK
-#   package_test.sh lintian BUILD_DIR WORK_DIR
-#   package_test.sh manpage MANPAGE
-#   package_test.sh windows-texts SOURCE_DIR WORK_DIR CMAKE
-#   package_test.sh without-tests SOURCE_DIR WORK_DIR CMAKE CPACK CXX [LAUNCHER]
-#   package_test.sh release-command SOURCE_DIR WORK_DIR
-#   package_test.sh release-native  SOURCE_DIR WORK_DIR
-#   package_test.sh format-check    SOURCE_DIR WORK_DIR
-#
-# Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
-#
+# Install, package and manual page checks for vektor: package_test.sh MODE
+# ARGUMENTS..., one mode a test (tests/package/CMakeLists.txt gives each its
+# arguments).  Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 # Not set -e, nor pipefail: the checks run commands whose failure is what
 # they expect and read their status, and pipe whole outputs into grep -q,
 # which stops reading at its first match.
@@ -21,15 +10,9 @@ script_name=package-test
 . "$(dirname "$0")/../../tools/lib.sh"
 
 note() { echo "-- $*"; }
-
 # fresh DIR [DIR...]: the first folder emptied, each made anew.
-fresh() {
-    { rm -rf "$1" && mkdir -p "$@"; } || fail "cannot make $*"
-}
-
-# run_transcript BINARY SCRATCH: the binary, started from a directory of its
-# own through a pipe, writes exactly the size-3 transcript, nothing on
-# standard error, and ends with status 0.
+fresh() { { rm -rf "$1" && mkdir -p "$@"; } || fail "cannot make $*"; }
+# run_transcript BINARY SCRATCH: the size-3 transcript, byte for byte (lib.sh).
 run_transcript() {
     [ -x "$1" ] || fail "$1 is missing or not executable"
     transcript "$2" "$1" || fail "$1 does not run the size-3 transcript (above)"
@@ -75,9 +58,7 @@ find_deb() {
 # PREFIX, whose bin/vektor runs the transcript and whose manual page is in
 # place.
 install_into() {
-    local args=(--install "$1" --prefix "$2")
-    [ -n "${4:-}" ] && args+=(--config "$4")
-    "$3" "${args[@]}" || fail "cmake --install failed"
+    "$3" --install "$1" --prefix "$2" ${4:+--config "$4"} || fail "cmake --install failed"
     run_transcript "$2/bin/vektor" "$2.run"
     check_manpage_gz "$2/share/man/man1/vektor.1.gz"
 }
@@ -92,19 +73,18 @@ package_deb() {
     run_transcript "$2/root/usr/bin/vektor" "$2"
 }
 
-# skip_without_release_needs: skips where a command that tools/release
-# needs on every machine is missing, naming it.
-skip_without_release_needs() {
+# skip_without_release SOURCE: skips, saying why, where SOURCE is no git
+# checkout or a command that tools/release needs on every machine is missing.
+skip_without_release() {
     local command package _
+    git -C "$1" rev-parse --git-dir >/dev/null 2>&1 || skip "$1 is no git checkout: tools/release builds from a commit"
     while read -r command package _; do
         command -v "$command" >/dev/null || skip "$command is missing (package $package), which tools/release needs"
     done < <(release_native_needs)
 }
 
-# The commands that the full release needs beyond this machine's own, as
-# tools/release reads them (every name of each): hidden from PATH, they make
-# a machine without the release's cross tools, whichever of them this one
-# has.
+# The commands (every name of each) that the full release needs beyond this
+# machine's own: hidden from PATH, they make a machine without cross tools.
 release_cross_commands() {
     release_cross_needs | awk '{ print $1 }' | tr '|' '\n'
 }
@@ -116,14 +96,13 @@ install)
     fresh "$work"
     prefix=$work/prefix
     install_into "$build" "$prefix" "$cmake" "$config"
-    [ ! -e "$prefix/share/man/man1/vektor.1" ] || fail "an uncompressed vektor.1 was installed as well"
     check_docs "$prefix/share/doc/vektor" "$build"
-    # The Debian changelog and lintian overrides are the package's alone.
-    [ ! -e "$prefix/share/doc/vektor/changelog.Debian.gz" ] || fail "a plain install carries the Debian changelog"
-    [ ! -e "$prefix/share/lintian" ] || fail "a plain install carries lintian overrides"
+    # No uncompressed page; the Debian changelog and lintian overrides are the package's alone.
+    for extra in share/man/man1/vektor.1 share/doc/vektor/changelog.Debian.gz share/lintian; do
+        [ ! -e "$prefix/$extra" ] || fail "a plain install carries $extra"
+    done
     if command -v man >/dev/null; then
-        MANPATH=$prefix/share/man man -w vektor >/dev/null 2>&1 \
-            || fail "man does not find vektor(1) under $prefix/share/man"
+        MANPATH=$prefix/share/man man -w vektor >/dev/null 2>&1 || fail "man does not find vektor(1) under $prefix/share/man"
         note "man -w finds vektor(1) under the prefix"
     fi
     # The install manifest names every file put in place: removing them
@@ -153,38 +132,28 @@ deb)
     # Control fields.
     field() { dpkg-deb -f "$deb" "$1"; }
     dpkg-deb -I "$deb"
-    [ "$(field Package)" = vektor ] || fail "Package is '$(field Package)', expected vektor"
     arch=$(dpkg --print-architecture)
-    [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', expected $arch"
-    maintainer='vektor maintainers <maintainers@users.noreply.c-seed-cb577245.example>'
-    [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
-    [ "$(field Section)" = utils ] || fail "Section is '$(field Section)', expected utils"
-    description=$(field Description)
-    synopsis=$(printf '%s\n' "$description" | head -n 1)
-    [ "$synopsis" = "console dialogue that reads, lists and sorts a vector of reals" ] \
-        || fail "Description synopsis is '$synopsis'"
+    for pair in Package=vektor Architecture="$arch" Section=utils \
+        'Maintainer=vektor maintainers <maintainers@users.noreply.c-seed-cb577245.example>'; do
+        [ "$(field "${pair%%=*}")" = "${pair#*=}" ] || fail "${pair%%=*} is '$(field "${pair%%=*}")', expected ${pair#*=}"
+    done
+    description=$(field Description) synopsis=$(field Description | head -n 1)
+    [ "$synopsis" = "console dialogue that reads, lists and sorts a vector of reals" ] || fail "Description synopsis is '$synopsis'"
     [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "Description has no long description"
     [ -n "$(field Version)" ] || fail "no Version field"
     # The newest changelog entry is this version.
     entry=$(gzip -dc "$root/usr/share/doc/vektor/changelog.Debian.gz" | head -n 1)
-    [ "$entry" = "vektor ($(field Version)) unstable; urgency=medium" ] \
-        || fail "the changelog's newest entry '$entry' is not version $(field Version)"
-    # The packaged program names the package's version, less its Debian
-    # revision.
-    printed=$("$root/usr/bin/vektor" --version </dev/null)
-    upstream=$(field Version | sed 's/-[^-]*$//')
-    [ "$printed" = "vektor $upstream" ] \
-        || fail "the packaged vektor --version prints '$printed', not 'vektor $upstream'"
+    [ "$entry" = "vektor ($(field Version)) unstable; urgency=medium" ] ||
+        fail "the changelog's newest entry '$entry' is not version $(field Version)"
+    # The packaged program names the package's version, less its Debian revision.
+    printed=$("$root/usr/bin/vektor" --version </dev/null) upstream=$(field Version | sed 's/-[^-]*$//')
+    [ "$printed" = "vektor $upstream" ] || fail "the packaged vektor --version prints '$printed', not 'vektor $upstream'"
     # Depends is computed by dpkg-shlibdeps: a binary that needs shared
     # libraries must have them in Depends; a static one needs none.
     needed=$(readelf -d "$root/usr/bin/vektor" 2>/dev/null | grep -c '(NEEDED)')
     depends=$(field Depends)
-    if [ "$needed" -gt 0 ]; then
-        case $depends in *libc6*) ;; *) fail "the binary needs shared libraries but Depends is '$depends'" ;; esac
-        note "Depends (computed): $depends"
-    else
-        note "the binary is linked statically; Depends is '${depends}'"
-    fi
+    [ "$needed" -eq 0 ] || [[ $depends == *libc6* ]] || fail "the binary needs shared libraries but Depends is '$depends'"
+    note "Depends, computed for $needed shared libraries needed: '$depends'"
     note "control fields: Package, Version, Architecture $arch, Maintainer, Section, Description; --version: $printed"
     ;;
 
@@ -196,9 +165,7 @@ lintian)
     lintian --display-info "$deb" >"$work/lintian.txt" 2>&1
     status=$?
     cat "$work/lintian.txt"
-    if grep -q '^E: ' "$work/lintian.txt"; then
-        fail "lintian reports errors"
-    fi
+    ! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
     # 0: clean; 1: tags at the fail-on level (errors, caught above).  Any
     # other status is lintian failing to run.
     [ "$status" -le 1 ] || fail "lintian could not check the package (status $status)"
@@ -250,13 +217,9 @@ windows-texts)
     ;;
 
 without-tests)
-    # The packager's build: no tests, and GoogleTest and Google Benchmark
-    # unfindable as on a machine without them.  It configures, builds,
-    # installs and packages the program, with the tested build's compiler
-    # and compiler launcher.  Its build folder stays from one test run to
-    # the next, configured again each time, so that a run compiles only the
-    # sources that changed (a new cache, cmake --fresh, would compile them
-    # all again).
+    # The packager's build, with GoogleTest and Google Benchmark unfindable
+    # and the tested build's compiler and launcher.  Its build folder stays
+    # between runs (cmake --fresh would compile every source again).
     source=$2 work=$3 cmake=$4 cpack=$5 cxx=$6 launcher=${7-}
     build=$work/build
     find "$work" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} + 2>/dev/null
@@ -289,18 +252,15 @@ release-command)
     source=$2 work=$3
     release=$source/tools/release
     fresh "$work"
-    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
-    skip_without_release_needs
+    skip_without_release "$source"
 
-    # case NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGUMENT...: the command's
-    # status and both streams (shell patterns), and no OUTDIR made.
+    # release_case NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGUMENT...: the
+    # command's status and both streams (shell patterns), and no OUTDIR made.
     release_case() {
-        local name=$1 status=$2 out_pattern=$3 err_pattern=$4 got
+        local name=$1 status=$2 out_pattern=$3 err_pattern=$4 got out err
         shift 4
         ( cd "$work" && "$release" "$@" ) >"$work/$name.out" 2>"$work/$name.err"
-        got=$?
-        local out err
-        out=$(cat "$work/$name.out") err=$(cat "$work/$name.err")
+        got=$? out=$(cat "$work/$name.out") err=$(cat "$work/$name.err")
         # shellcheck disable=SC2053
         if [ "$got" -ne "$status" ] || [[ $out != $out_pattern ]] || [[ $err != $err_pattern ]]; then
             printf 'status %s, standard output:\n%s\nstandard error:\n%s\n' "$got" "$out" "$err"
@@ -339,19 +299,13 @@ release: install them with: apt-get install file' --native-only outdir
     ;;
 
 release-native)
-    # tools/release --native-only on a machine without cross compilers and
-    # zip: it configures, builds and packages this machine's release (the
-    # preset release) from the commit's files alone and nothing else, puts
-    # the package and the source archive in OUTDIR with their SHA256SUMS,
-    # and names the files it left out.  cmake and cpack are stand-ins here
-    # that log their arguments, and cpack's leaves a file named as the real
-    # one names its package: what the real ones make of this source is
-    # checked on this build (package.install, package.deb,
-    # package.without_tests), and CI's release check (.ci/release-check.sh)
-    # runs tools/release whole and checks every file it makes.
+    # tools/release --native-only without cross compilers and zip.  cmake
+    # and cpack are stand-ins that log their arguments (cpack's leaves a file
+    # named as the real package): what the real ones make is checked by
+    # package.install, package.deb, package.without_tests and CI's
+    # .ci/release-check.sh.
     source=$2 work=$3
-    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout: tools/release builds from a commit"
-    skip_without_release_needs
+    skip_without_release "$source"
     fresh "$work" "$work/stand-ins"
     arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
     version=$(project_version "$source/CMakeLists.txt")

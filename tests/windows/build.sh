@@ -1,20 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds vektor.exe from the same source tree into its own build folder
-# with the preset of one Windows build (mingw-i686, mingw-x86_64), and beside
-# it the test program of the platform layer, platform_test.exe, and with the
-# same compiler the test helper pipe_feeder.exe.
+# Cross-builds vektor.exe, platform_test.exe and the test helper
+# pipe_feeder.exe with one Windows build's preset, into a build folder that
+# stays between runs (a run builds what changed), with the native build's
+# compiler launcher, and with COVERAGE ON as the coverage build is.
 #   build.sh CMAKE SOURCE_DIR BUILD_DIR PRESET BUILD_TYPE WERROR COVERAGE MINGW_CXX [LAUNCHER]
-# LAUNCHER is the native build's compiler launcher (ccache), used here too.
-# The build folder stays from one test run to the next: a run builds what
-# changed since the last.
-# With COVERAGE ON, vektor.exe and platform_test.exe are built as the
-# coverage build is: with GCC's coverage counts, unoptimised, into the counts
-# of the same objects.
-# Not set -e: each command that can fail is followed by the fail or skip
-# that says what it means here.
-set -uo pipefail
 source "$(dirname "$0")/common.sh"
-if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
 cmake=$1 source=$2 build=$3 preset=$4 type=$5 werror=$6 coverage=$7 cxx=$8 launcher=${9-}
 "$cmake" -S "$source" --preset "$preset" -B "$build" \

@@ -4,41 +4,24 @@
 # standard output byte for byte, the exit status, and the failure report with
 # only its module name and offset set aside.  For vektor.exe the report must
 # name the module vektor.exe and have the three-line form.
-#
 #   case.sh LINUX_EXE WINDOWS_EXE NAME MODE REPORT INPUT
-#
 # MODE, how standard input and output are connected:
-#   pipe       both pipes
-#   file       both files
-#   pipe-file  input from a pipe, output to a file
-#   file-pipe  input from a file, output to a pipe
+#   pipe, file, pipe-file, file-pipe   input, output: pipes or files
 #   merged     input from a file, output and error to the same file
-#   winpipe    input and output through Windows pipes that a Windows parent
-#              (pipe_feeder.exe) made: the end of the input is a broken
-#              pipe; the Linux build runs as in pipe
-#   gone       input from a file, output to a pipe whose reader has gone:
-#              a write fails (an error number that differs between the
-#              systems, so the number in the report is set aside)
-#   null       input from a file, output to the null device, a character
-#              device on both systems
-#   out-null, out-event
-#              a Windows parent (pipe_feeder.exe) hands over no standard
-#              output: a null handle, or an event, which is no file (Wine
-#              gives the child a null handle in its place); the Linux build
-#              runs with standard output closed
-#   in-write-end
-#              a Windows parent hands over the writing end of the input
-#              pipe as standard input, so that a read fails; the Linux
-#              build reads from a file opened for writing only (the
-#              systems' error numbers differ and are set aside)
-# REPORT: "-" for a run that ends normally (status 0, nothing on standard
-# error), else "Class" or "Class: message" for a run that ends with that
-# failure report and status 1.
-# INPUT: the bytes of standard input with printf %b escapes, or @NAME for
-# input made by the generator NAME below.
-# Not set -e: each command that can fail is followed by the fail or skip
-# that says what it means here.
-set -uo pipefail
+#   null       input from a file, output to the null device (a character
+#              device on both systems)
+#   gone       output to a pipe whose reader has gone: a write fails, with
+#              error numbers that differ between the systems (set aside)
+#   winpipe    a Windows parent (pipe_feeder.exe) makes the pipes: the end of
+#              the input is a broken pipe; on Linux as pipe
+#   out-null, out-event   that parent hands over no standard output: a null
+#              handle, or an event, no file (Wine gives the child a null
+#              handle); on Linux standard output is closed
+#   in-write-end   it hands over the writing end of the input pipe, so that
+#              a read fails; on Linux a file opened for writing only (error
+#              numbers set aside)
+# REPORT and INPUT as cases.txt has them; a report means status 1, "-"
+# status 0 and nothing on standard error.
 source "$(dirname "$0")/common.sh"
 skip_unless_usable
 
@@ -57,18 +40,14 @@ cd "$work" || fail "cannot enter $work"
 # Size 100 with the values 100, 99.5, ..., 50.5: prompts and listings well
 # beyond one 128-byte buffer.
 gen_size100() {
-    printf '100\n'
     local i
+    printf '100\n'
     for ((i = 200; i > 100; --i)); do printf '%d.%d\n' $((i / 2)) $((i % 2 * 5)); done
     printf '\n'
 }
 
 # An answer line of 300 bytes: the rest after the number spans three buffers.
-gen_long_line() {
-    printf '2 '
-    printf 'x%.0s' {1..298}
-    printf '\n7\n-3\n\n'
-}
+gen_long_line() { printf '2 %s\n7\n-3\n\n' "$(printf 'x%.0s' {1..298})"; }
 
 if [[ $input == @* ]]; then
     "gen_${input#@}" >in.bin || fail "no input generator ${input#@}"
@@ -76,59 +55,34 @@ else
     printf '%b' "$input" >in.bin
 fi
 
-# run TAG PROGRAM...: TAG.out, TAG.err and TAG.status, in the mode's wiring.
+# run TAG PROGRAM...: TAG.out, TAG.err and TAG.status, in the mode's wiring
+# (cat writes the input into a pipe, or reads the output from one).
 run() {
-    local tag=$1
+    local tag=$1 status sink
     shift
     local -a cmd=(timeout "$limit" "$@")
-    local status
-    # The input is written into a pipe by cat where the mode says pipe.
+    : >"$tag.out"
+    : >"$tag.err"
     # shellcheck disable=SC2002
     case $mode in
-        pipe)
-            cat in.bin | "${cmd[@]}" 2>"$tag.err" | cat >"$tag.out"
-            status=${PIPESTATUS[1]}
-            ;;
-        file)
-            "${cmd[@]}" <in.bin >"$tag.out" 2>"$tag.err"
-            status=$?
-            ;;
-        pipe-file)
-            cat in.bin | "${cmd[@]}" >"$tag.out" 2>"$tag.err"
-            status=${PIPESTATUS[1]}
-            ;;
-        file-pipe)
-            "${cmd[@]}" <in.bin 2>"$tag.err" | cat >"$tag.out"
-            status=${PIPESTATUS[0]}
-            ;;
-        merged)
-            "${cmd[@]}" <in.bin >"$tag.out" 2>&1
-            status=$?
-            : >"$tag.err"
-            ;;
-        null)
-            "${cmd[@]}" <in.bin >/dev/null 2>"$tag.err"
-            status=$?
-            : >"$tag.out"
-            ;;
-        closed-out)
-            "${cmd[@]}" <in.bin >&- 2>"$tag.err"
-            status=$?
-            : >"$tag.out"
-            ;;
+        pipe) cat in.bin | "${cmd[@]}" 2>"$tag.err" | cat >"$tag.out"; status=${PIPESTATUS[1]} ;;
+        file) "${cmd[@]}" <in.bin >"$tag.out" 2>"$tag.err"; status=$? ;;
+        pipe-file) cat in.bin | "${cmd[@]}" >"$tag.out" 2>"$tag.err"; status=${PIPESTATUS[1]} ;;
+        file-pipe) "${cmd[@]}" <in.bin 2>"$tag.err" | cat >"$tag.out"; status=${PIPESTATUS[0]} ;;
+        merged) "${cmd[@]}" <in.bin >"$tag.out" 2>&1; status=$? ;;
+        null) "${cmd[@]}" <in.bin >/dev/null 2>"$tag.err"; status=$? ;;
+        closed-out) "${cmd[@]}" <in.bin >&- 2>"$tag.err"; status=$? ;;
         write-only-in)
             cp in.bin "$tag.in"
             "${cmd[@]}" 0>>"$tag.in" 2>"$tag.err" | cat >"$tag.out"
             status=${PIPESTATUS[0]}
             ;;
         gone)
-            local sink
             exec {sink}> >(true)
             wait $!
             "${cmd[@]}" <in.bin 2>"$tag.err" 1>&"$sink"
             status=$?
             exec {sink}>&-
-            : >"$tag.out"
             ;;
         *) fail "unknown mode $mode" ;;
     esac
@@ -136,45 +90,32 @@ run() {
     ((status != 124)) || fail "$tag run did not end within $limit s"
 }
 
+# The modes in which a Windows parent, pipe_feeder.exe, hands vektor.exe its
+# streams: the parent runs with files, and the Linux build in a wiring of
+# its own.  Wine's drive Z: is the root of the file system.
+windows_cmd=("$VEKTOR_WINE" "$windows_exe") linux_mode=$mode windows_mode=$mode
+case $mode in
+    winpipe) linux_mode=pipe handover=() ;;
+    out-*) linux_mode=closed-out handover=("--output=${mode#out-}") ;;
+    in-*) linux_mode=write-only-in handover=("--input=${mode#in-}") ;;
+esac
+if [[ $linux_mode != "$mode" ]]; then
+    feeder=$(dirname "$windows_exe")/pipe_feeder.exe
+    [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
+    windows_cmd=("$VEKTOR_WINE" "$feeder" "${handover[@]}" "Z:${windows_exe//\//\\}") windows_mode=file
+fi
+mode=$linux_mode run linux "$linux_exe"
 # Where the machine cannot run 32-bit code, Wine runs under qemu's user-mode
 # emulator, which now and then dies of a signal inside one of Wine's own
 # processes and says so on standard error.  That is the test machine failing,
 # not vektor.exe (a fault in the program reaches Wine's handler, never the
 # emulator's), so such a run is made again, at most twice; a third emulator
 # death fails the case.
-emulator_died() {
-    grep -qs '^qemu: uncaught target signal' windows.err windows.out
-}
-
-run_windows() {
-    local attempt
-    for attempt in 1 2 3; do
-        if [[ $mode == winpipe || $mode == out-* || $mode == in-* ]]; then
-            feeder=$(dirname "$windows_exe")/pipe_feeder.exe
-            [[ -f $feeder ]] || fail "pipe_feeder.exe was not built ($feeder)"
-            local -a handover=()
-            [[ $mode == out-* ]] && handover=("--output=${mode#out-}")
-            [[ $mode == in-* ]] && handover=("--input=${mode#in-}")
-            # Wine's drive Z: is the root of the file system.
-            mode="file" run windows "$VEKTOR_WINE" "$feeder" "${handover[@]}" "Z:${windows_exe//\//\\}"
-        else
-            run windows "$VEKTOR_WINE" "$windows_exe"
-        fi
-        emulator_died || return 0
-        echo "attempt $attempt: the emulator under Wine died ($(grep -hs '^qemu:' windows.err windows.out | head -n 1))"
-    done
-}
-
-if [[ $mode == winpipe ]]; then
-    mode="pipe" run linux "$linux_exe"
-elif [[ $mode == out-* ]]; then
-    mode="closed-out" run linux "$linux_exe"
-elif [[ $mode == in-* ]]; then
-    mode="write-only-in" run linux "$linux_exe"
-else
-    run linux "$linux_exe"
-fi
-run_windows
+for attempt in 1 2 3; do
+    mode=$windows_mode run windows "${windows_cmd[@]}"
+    grep -qs '^qemu: uncaught target signal' windows.err windows.out || break
+    echo "attempt $attempt: the emulator under Wine died ($(grep -hs '^qemu:' windows.err windows.out | head -n 1))"
+done
 
 # Shows bytes with their control characters, for the log of a failed case.
 show() {
@@ -198,20 +139,15 @@ linux_status=$(cat linux.status) windows_status=$(cat windows.status)
 
 # The report inside standard output (merged mode) differs in the module
 # name; everything else must be equal.
-normalise linux.out
-normalise windows.out
-cmp -s linux.out.norm windows.out.norm || {
-    problem "standard output differs"
-    show linux.out
-    show windows.out
-}
-normalise linux.err
-normalise windows.err
-cmp -s linux.err.norm windows.err.norm || {
-    problem "standard error differs beyond the module name and offset"
-    show linux.err
-    show windows.err
-}
+for stream in out err; do
+    normalise linux.$stream
+    normalise windows.$stream
+    cmp -s linux.$stream.norm windows.$stream.norm || {
+        problem "linux.$stream and windows.$stream differ beyond the module name and offset"
+        show linux.$stream
+        show windows.$stream
+    }
+done
 
 # The report that vektor.exe itself writes: where it must stand, and its form.
 report_file=windows.err
@@ -221,8 +157,7 @@ if [[ $report == - ]]; then
     [[ $mode == merged || ! -s windows.err ]] || problem "Windows wrote to standard error"
 else
     [[ $windows_status == 1 ]] || problem "Windows exit status $windows_status, expected 1"
-    class=${report%%:*}
-    message=
+    class=${report%%:*} message=
     [[ $report == *:* ]] && message=${report#*: }
     # Merged with standard output, the report follows the last prompt on
     # its line.

@@ -1,27 +1,23 @@
 # shellcheck shell=bash
-# Shared by the Windows builds' test scripts.  CTest sets, for one build
-# (win32 or win64):
-#   VEKTOR_WIN_DIR      the build's folder: its cross build and each of its
-#                       cases' files live under it
-#   VEKTOR_WINE         the wine launcher (wine64 for the 64-bit build)
+# Sourced first by each of the Windows builds' test scripts.  Their
+# environment (tests/windows/CMakeLists.txt, or .ci/release-check.sh):
+#   VEKTOR_WIN_DIR      the build's folder (the prefix's, for prefix.sh)
+#   VEKTOR_WINE         the build's Wine loader
 #   VEKTOR_SKIP_REASON  why the tests cannot run here, empty when they can
-# and for both builds and the prefix they share (prefix.sh, whose
-# VEKTOR_WIN_DIR holds the prefix and its log):
-#   VEKTOR_WINEBOOT     the 64-bit loader, which makes the (64-bit) prefix
-#   VEKTOR_WINESERVER   the wineserver launcher
+#   VEKTOR_WINEBOOT, VEKTOR_WINESERVER   the 64-bit loader and the server
 #   WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES
-# A test that cannot run here exits with 77, which CTest reports as skipped.
-
-# fail and skip (status 77) are the scripts' library's.
+# Not set -e: each command that can fail is followed by the fail or skip
+# (status 77, tools/lib.sh's) that says what it means here.
+set -uo pipefail
 script_name=windows-test
 # shellcheck source=../../tools/lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib.sh"
+[[ -z ${VEKTOR_SKIP_REASON:-} ]] || skip "$VEKTOR_SKIP_REASON"
 readonly unusable_marker="$VEKTOR_WIN_DIR/wine-unusable.txt"
 
-# Skips when configuration found the tools missing, or when the prefix set-up
-# of this run found that the build's Wine loader cannot start here.
+# Skips where the prefix set-up of this run found that the build's Wine
+# loader cannot start here.
 skip_unless_usable() {
-    if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
     if [[ -f $unusable_marker ]]; then skip "$(cat "$unusable_marker")"; fi
 }
 
@@ -34,36 +30,23 @@ skip_unless_usable() {
 # report on its first line.  Prints each difference, and fails when there is
 # one.
 report_differences() {
-    local file=$1 class=$2 message=$3 module=$4 after=${5-}
-    local differences=0 first
+    local file=$1 class=$2 message=$3 module=$4 after=${5-} differences=0 first
     local -a lines
+    differ() { echo "$*"; differences=$((differences + 1)); }
     mapfile -t lines < <(tail -n 3 "$file")
     first=${lines[0]:-}
     [[ -n $after && $first == *Exception\ * ]] && first="Exception ${first##*Exception }"
-    if ! [[ $first =~ ^Exception\ $class\ in\ module\ ${module//./\\.}\ at\ [0-9A-F]{8}\.$'\r'$ ]]; then
-        echo "first report line is not 'Exception $class in module $module at XXXXXXXX.' with CR LF"
-        differences=$((differences + 1))
-    fi
+    [[ $first =~ ^Exception\ $class\ in\ module\ ${module//./\\.}\ at\ [0-9A-F]{8}\.$'\r'$ ]] ||
+        differ "first report line is not 'Exception $class in module $module at XXXXXXXX.' with CR LF"
     if [[ -n $message && ${lines[1]:-} != "$message."$'\r' ]]; then
-        echo "second report line is not '$message.' with CR LF"
-        differences=$((differences + 1))
+        differ "second report line is not '$message.' with CR LF"
     elif [[ -z $message && ! ${lines[1]:-} =~ ^[^$'\r']+\.$'\r'$ ]]; then
-        echo "second report line is not a message with its period and CR LF"
-        differences=$((differences + 1))
+        differ "second report line is not a message with its period and CR LF"
     fi
-    if [[ ${lines[2]:-x} != $'\r' ]]; then
-        echo "the report does not end with an empty line"
-        differences=$((differences + 1))
-    fi
-    if [[ ${#lines[@]} != 3 ]]; then
-        echo "the report has fewer than three lines"
-        differences=$((differences + 1))
-    fi
+    [[ ${lines[2]:-x} == $'\r' ]] || differ "the report does not end with an empty line"
+    [[ ${#lines[@]} == 3 ]] || differ "the report has fewer than three lines"
     # Every byte of the report is accounted for: nothing follows it.
-    if [[ $(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n') != 0d0a ]]; then
-        echo "the report does not end with CR LF"
-        differences=$((differences + 1))
-    fi
+    [[ $(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n') == 0d0a ]] || differ "the report does not end with CR LF"
     if ((differences > 0)); then
         echo "--- $file ($(wc -c <"$file") bytes)"
         od -An -c "$file" | tail -n 10

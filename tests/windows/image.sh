@@ -6,11 +6,7 @@
 #   image.sh OBJDUMP EXE BITS
 # BITS is 32 (a PE32 image) or 64 (PE32+).  The release check runs it on the
 # executables of the zips.
-# Not set -e: each command that can fail is followed by the fail or skip
-# that says what it means here.
-set -uo pipefail
 source "$(dirname "$0")/common.sh"
-if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
 objdump=$1 exe=$2 bits=$3
 [[ -f $exe ]] || fail "$exe was not built"

@@ -4,9 +4,6 @@
 # fit, a code address is located in its module, and a processor fault
 # reaches the fault handler, which ends the process.
 #   platform.sh EXE
-# Not set -e: each command that can fail is followed by the fail or skip
-# that says what it means here.
-set -uo pipefail
 source "$(dirname "$0")/common.sh"
 skip_unless_usable
 

@@ -1,34 +1,28 @@
 #!/usr/bin/env bash
 # The Wine prefix of one test run, made once for both Windows builds.
-#   prefix.sh start [BUILD_DIR LOADER]...
-#                     checks that each build's Wine loader starts (where it
-#                     cannot, the build's tests skip, saying why), then makes
-#                     a fresh prefix and leaves its server running
+#   prefix.sh start [BUILD_DIR LOADER]...   checks that each build's loader
+#       starts (else that build's tests skip, saying why), then makes a
+#       fresh prefix and leaves its server running
 #   prefix.sh stop    ends the prefix's server and the processes under it
-#
 # Everything Wine prints here goes to a log file and never to CTest's pipe:
 # the server and the processes it keeps (services.exe and the like) inherit
 # the descriptors of whoever started them, and CTest would wait for them.
-# Not set -e: each command that can fail is followed by the fail or skip
-# that says what it means here.
-set -uo pipefail
 source "$(dirname "$0")/common.sh"
-if [[ -n ${VEKTOR_SKIP_REASON:-} ]]; then skip "$VEKTOR_SKIP_REASON"; fi
 
-# The prefix is a 64-bit one, made by the 64-bit loader, which runs natively
-# on an x86-64 machine; it runs the 32-bit programs as well.
-wineboot=$VEKTOR_WINEBOOT
-wineserver=$VEKTOR_WINESERVER
-log=$VEKTOR_WIN_DIR/wineprefix.log
-
+# The prefix is a 64-bit one, made by the 64-bit loader (natively on an
+# x86-64 machine); it runs the 32-bit programs as well.
+wineboot=$VEKTOR_WINEBOOT wineserver=$VEKTOR_WINESERVER log=$VEKTOR_WIN_DIR/wineprefix.log
 # Seconds the server stays up after the last program has left: long enough
 # to bridge the gaps between cases, short enough to go away by itself when
 # the cleanup never runs.
 readonly linger=300
-
-show_log() {
-    echo "--- $log (last 40 lines)"
-    tail -n 40 "$log"
+show_log() { echo "--- $log (last 40 lines)" && tail -n 40 "$log"; }
+# new_prefix: no server, an empty prefix and an empty log.
+new_prefix() {
+    "$wineserver" -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
+    : >"$log"
 }
 
 # check_loader BUILD_DIR LOADER: the build's tests can run where its loader
@@ -54,10 +48,7 @@ start() {
     done
     ((usable)) || skip "no build's Wine loader starts here (above)"
 
-    "$wineserver" -k >/dev/null 2>&1
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
-    : >"$log"
+    new_prefix
     echo "prefix $WINEPREFIX"
 
     # One server for the whole run: the processes that Wine keeps beside a
@@ -70,19 +61,12 @@ start() {
         "$wineserver" -p"$linger" >>"$log" 2>&1 </dev/null || { show_log; fail "cannot start wineserver"; }
         timeout 300 "$wineboot" wineboot --init >>"$log" 2>&1 </dev/null
         status=$?
-        if ((status == 0)); then break; fi
+        ((status != 0 && attempt < 4)) || break
         echo "attempt $attempt: wineboot ended with status $status; the prefix is made again"
-        ((attempt < 4)) || break
-        "$wineserver" -k >/dev/null 2>&1
-        rm -rf "$WINEPREFIX"
-        mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
         mv "$log" "$log.$attempt"
-        : >"$log"
+        new_prefix
     done
-    if ((status != 0)); then
-        show_log
-        fail "wineboot --init ended with status $status"
-    fi
+    ((status == 0)) || { show_log; fail "wineboot --init ended with status $status"; }
     echo "prefix created in $((SECONDS - t0)) s"
 }
 
