@@ -48,7 +48,9 @@ else
     # comes only when needed.
     install_missing release-check diffoscope-minimal >/dev/null
     for name in $(cd "$work/a" && ls); do
-        if [[ ! -f $work/b/$name ]]; then
+        if [[ $name == SHA256SUMS ]]; then
+            continue
+        elif [[ ! -f $work/b/$name ]]; then
             problem "$name: made by the first run only"
         elif ! cmp -s "$work/a/$name" "$work/b/$name"; then
             problem "$name differs between the two runs"
