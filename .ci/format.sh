@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Checks that the C and C++ sources under src, tests, bench and fuzz are laid
-# out as .clang-format says, with clang-format 14 (Debian 12's; other
-# versions lay out some constructs differently).  Lists what differs and
-# fails.  With --fix, formats the files in place instead.
-# A check only: it installs nothing.  Where clang-format 14 is missing it
-# names the package and stops; .ci/run installs it before calling this.
+# out as .clang-format says, with clang-format 14 (Debian 12's; others lay
+# out some constructs differently), and shows what differs; --fix formats
+# them in place.  It installs nothing: without clang-format 14 it names the
+# package and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang-format-14, or a clang-format of version 14 under its plain name.
 format=""
 if command -v clang-format-14 >/dev/null; then
     format=clang-format-14

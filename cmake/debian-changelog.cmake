@@ -1,23 +1,12 @@
 # vektor_debian_changelog(MARKDOWN PACKAGE REVISION MAINTAINER OUT_VAR)
 #
-# The Debian changelog of the package, made from the project's CHANGELOG.md
-# (Keep a Changelog form) so that the two always say the same.  Every
-# released version ("## [1.0.0] - 2026-12-14") becomes one entry, newest
-# first as in the Markdown, dated midnight UTC of its release day; the
-# "Unreleased" section is left out.  Within an entry each "### Added" (or
-# Fixed, Changed, ...) heading becomes a line "  Added:", each "- " item a
-# "  * " item, and an item's indented continuation lines stay under it:
-#
-#   vektor (1.0.0-1) unstable; urgency=medium
-#
-#     Added:
-#     * The dialogue ...
-#
-#    -- MAINTAINER  Mon, 14 Dec 2026 00:00:00 +0000
-#
-# OUT_VAR receives the text; <OUT_VAR>_VERSION the newest version.  A line
-# that fits none of these forms stops the configuration, so nothing in the
-# Markdown is silently dropped.
+# The Debian changelog of the package, made from CHANGELOG.md (Keep a
+# Changelog form) so that the two always say the same: each released version
+# ("## [1.0.0] - 2026-12-14") an entry dated midnight UTC of its day, its
+# "### Added" headings lines "  Added:", its "- " items "  * " items with
+# their continuation lines; "Unreleased" is left out.  OUT_VAR receives the
+# text, <OUT_VAR>_VERSION the newest version.  A line that fits none of these
+# forms stops the configuration, so nothing is silently dropped.
 
 # The day of the week of a date in the Gregorian calendar, as Debian's date
 # line writes it (Sakamoto's method; 0 is Sunday).
@@ -42,8 +31,6 @@ function(vektor_debian_changelog markdown package revision maintainer out_var)
 
   set(result "")
   set(newest "")
-  set(body "")
-  set(trailer "")
   set(in_release OFF)
   set(line_number 0)
   # The text is walked line by line with string(FIND): a CMake list would

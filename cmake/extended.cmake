@@ -6,11 +6,10 @@
 #   VEKTOR_EXTENDED=x87       the x87 long double; an error where there is none
 #   VEKTOR_EXTENDED=software  the software type, also on x86
 #
-# Sets VEKTOR_EXTENDED_IS_SOFTWARE and VEKTOR_HAVE_X87 for the rest of the build.
-# This is the one place that decides; the code is given both as compile
-# definitions, each 0 or 1 and tested with #if (VEKTOR_EXTENDED_SOFTWARE,
-# VEKTOR_HAVE_X87_EXTENDED; -Wundef catches a test of a name never defined),
-# and only asserts that the compiler agrees (src/number/x87.h).
+# The one place that decides: sets VEKTOR_EXTENDED_IS_SOFTWARE and
+# VEKTOR_HAVE_X87, which the code gets as compile definitions, each 0 or 1
+# for #if (-Wundef catches a name never defined); src/number/x87.h only
+# asserts that the compiler agrees.
 set(VEKTOR_EXTENDED auto CACHE STRING "Extended arithmetic: auto, x87 or software")
 set_property(CACHE VEKTOR_EXTENDED PROPERTY STRINGS auto x87 software)
 
@@ -22,28 +21,18 @@ check_cxx_source_compiles("
 int main() { return 0; }
 " VEKTOR_HAVE_X87)
 
-if(VEKTOR_EXTENDED STREQUAL "x87")
-  if(NOT VEKTOR_HAVE_X87)
-    message(FATAL_ERROR
-      "VEKTOR_EXTENDED=x87 needs long double to be the x87 80-bit extended format "
-      "(64-bit significand), as on x86 and x86-64 with GCC or Clang; this compiler's "
-      "long double is different.  Configure with -DVEKTOR_EXTENDED=software (or auto).")
-  endif()
-  set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
-elseif(VEKTOR_EXTENDED STREQUAL "software")
-  set(VEKTOR_EXTENDED_IS_SOFTWARE ON)
-elseif(VEKTOR_EXTENDED STREQUAL "auto")
-  if(VEKTOR_HAVE_X87)
-    set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
-  else()
-    set(VEKTOR_EXTENDED_IS_SOFTWARE ON)
-  endif()
-else()
+if(NOT VEKTOR_EXTENDED MATCHES "^(auto|x87|software)$")
   message(FATAL_ERROR "VEKTOR_EXTENDED must be auto, x87 or software, not '${VEKTOR_EXTENDED}'.")
+elseif(VEKTOR_EXTENDED STREQUAL "x87" AND NOT VEKTOR_HAVE_X87)
+  message(FATAL_ERROR
+    "VEKTOR_EXTENDED=x87 needs long double to be the x87 80-bit extended format "
+    "(64-bit significand), as on x86 and x86-64 with GCC or Clang; this compiler's "
+    "long double is different.  Configure with -DVEKTOR_EXTENDED=software (or auto).")
 endif()
-
-if(VEKTOR_EXTENDED_IS_SOFTWARE)
+if(VEKTOR_EXTENDED STREQUAL "software" OR (VEKTOR_EXTENDED STREQUAL "auto" AND NOT VEKTOR_HAVE_X87))
+  set(VEKTOR_EXTENDED_IS_SOFTWARE ON)
   message(STATUS "vektor: extended arithmetic in software")
 else()
+  set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
   message(STATUS "vektor: extended arithmetic on the x87 unit")
 endif()

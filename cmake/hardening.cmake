@@ -1,26 +1,11 @@
 # The hardening that Debian's default build flags give its own packages,
-# applied to the Linux executable vektor (not to the tests and benchmarks
-# that link the same code):
-#
-#   -fstack-protector-strong     a canary in every function with a local array
-#                                or an address taken of a local, where the
-#                                compiler has one (not for alpha, nor for
-#                                PA-RISC, whose stack grows upward: GCC only
-#                                warns there)
-#   -D_FORTIFY_SOURCE=3          the C library's checked calls where a size is
-#                                known, also at run time (optimised builds only:
-#                                the checks need it; at level 2 no call of the
-#                                program is checked)
-#   -fcf-protection              branch-target markers (x86 and x86-64 only)
-#   -Wl,-z,relro,-z,now          relocations done at start, then read-only
-#   -static-pie                  a static executable the kernel places at a
-#                                random address, where the toolchain can make
-#                                one; plain -static where it cannot
-#
-#   VEKTOR_HARDEN=ON (default)   as above
-#   VEKTOR_HARDEN=OFF            the plain static executable of before
-#
-# Sets VEKTOR_STATIC_PIE to whether vektor is a static PIE.  .ci/hardening.sh
+# for the Linux executable vektor (not the tests and benchmarks that link the
+# same code), where the compiler has each: -fstack-protector-strong (GCC has
+# none for PA-RISC, whose stack grows upward, and only warns),
+# -D_FORTIFY_SOURCE=3 in optimised builds (at level 2 no call of the program
+# is checked), -fcf-protection on x86, -Wl,-z,relro,-z,now, and -static-pie
+# where the toolchain can link one (VEKTOR_STATIC_PIE says whether).
+# VEKTOR_HARDEN=OFF builds the plain static executable.  .ci/hardening.sh
 # reads a built executable and fails where one of these is missing.
 option(VEKTOR_HARDEN "Build the Linux vektor as Debian builds its packages: static PIE, stack protector, fortified calls, RELRO and immediate binding" ON)
 
@@ -30,8 +15,7 @@ set(vektor_harden_link "")
 if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   include(CheckCXXCompilerFlag)
   include(CheckCXXSourceCompiles)
-  # A compiler without a stack protector for its machine accepts the flag
-  # with a warning, which -Werror turns into the refusal looked for.
+  # Without a stack protector the flag only warns: -Werror refuses it.
   set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(-fstack-protector-strong VEKTOR_HAVE_STACK_PROTECTOR)
   unset(CMAKE_REQUIRED_FLAGS)
@@ -50,12 +34,10 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   list(APPEND vektor_harden_link -Wl,-z,relro,-z,now)
 
   if(VEKTOR_STATIC)
-    # A static PIE needs the C library's self-relocating start files
-    # (rcrt1.o); a toolchain without them fails this link.  A toolchain may
-    # also accept -static-pie and link something else (alpha's gives a
-    # dynamically linked executable at fixed addresses): the linked program
-    # is read, and counts only as a position-independent executable (type
-    # DYN) without a program interpreter.
+    # A static PIE needs the C library's start files rcrt1.o, or this link
+    # fails; a toolchain may also link something else (alpha's: a dynamic
+    # executable at fixed addresses), so the probe counts only where it is
+    # of type DYN without a program interpreter.
     if(NOT DEFINED VEKTOR_HAVE_STATIC_PIE)
       set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/static-pie-probe)
       file(WRITE ${probe_dir}/probe.cpp "#include <cstdio>\nint main() { return std::puts(\"\") < 0; }\n")
@@ -89,14 +71,11 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   endif()
 endif()
 
-# vektor_harden(TARGET...): the compile flags on each target, position-
-# independent code for an executable (-fPIE), and for the executable the
-# link flags.  The static libraries go into executables only, never into a
-# shared object, so they are compiled -fPIE as well, not -fPIC: code for a
-# shared object reaches a thread-local variable through a call of
-# __tls_get_addr as far as the compiler knows (the linker makes it an
-# offset from the thread pointer, but the call has already cost the caller
-# a stack frame), where code for an executable reads it in one instruction.
+# vektor_harden(TARGET...): the compile flags and -fPIE on each target, the
+# link flags on an executable.  The static libraries go into executables
+# only, so they are -fPIE too, not -fPIC: code for a shared object reaches a
+# thread-local variable through a call of __tls_get_addr (which costs the
+# caller a stack frame), code for an executable in one instruction.
 function(vektor_harden)
   if(NOT vektor_harden_link)
     return()

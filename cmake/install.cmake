@@ -1,25 +1,14 @@
-# Installation and packages.
+# Installation and packages: cmake --install, cpack (the Debian package, or
+# in a MinGW build the zip: package-deb.cmake, package-win32.cmake) and cpack
+# --config CPackSourceConfig.cmake (the source archive).
 #
-#   cmake --install BUILD --prefix PREFIX   PREFIX/bin/vektor,
-#                                           PREFIX/share/man/man1/vektor.1.gz,
-#                                           PREFIX/share/doc/vektor/ (README,
-#                                           changelog, copyright)
-#   cpack -G DEB   (in BUILD)               vektor_VERSION-1_ARCH.deb
-#   cpack          (in a MinGW build)       vektor-VERSION-win32.zip
-#   cpack --config CPackSourceConfig.cmake  vektor-VERSION.tar.gz
-#
-# On Linux, what a plain install puts in place belongs to the install
-# component "vektor": the program, its manual page, its README, changelog and
-# copyright file.
-# The files that only a Debian package carries (its Debian changelog and its
-# lintian overrides) belong to "vektor_deb", which a plain cmake --install
-# leaves out.  The package is made from these two components alone, so that
-# install rules of anything else in the tree never end up in it.
-#
-# With SOURCE_DATE_EPOCH set (tools/release sets it to the time of the last
-# commit), the packages are the same byte for byte on every build of the
-# same sources: the manual page is dated from it, and every file and folder
-# in the packages gets it as its time, fixed permissions and root as owner.
+# What a plain install puts in place is the install component "vektor"; the
+# files that only the Debian package carries (its Debian changelog and
+# lintian overrides) are "vektor_deb", which cmake --install leaves out.  The
+# packages are made from these alone, so that no other install rule in the
+# tree ends up in them.  With SOURCE_DATE_EPOCH set (tools/release sets the
+# commit's time), they are the same byte for byte on every build: the manual
+# page is dated from it, and every member gets it as its time.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.cmake)
 
@@ -33,13 +22,12 @@ set(VEKTOR_PKG_DIR "${CMAKE_BINARY_DIR}/package-files")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${VEKTOR_LICENSE}" "${VEKTOR_CHANGELOG}")
 
-# The manual page's date: the day of SOURCE_DATE_EPOCH when that is set,
-# else the date that the page has in the source.
+# The page with this build's version on its .TH line, and the day of
+# SOURCE_DATE_EPOCH where that is set.
 set(VEKTOR_MANPAGE_DATE "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   string(TIMESTAMP VEKTOR_MANPAGE_DATE "%Y-%m-%d" UTC)
 endif()
-# The page with this build's version and that date on its .TH line.
 set(VEKTOR_MANPAGE_BUILT "${VEKTOR_PKG_DIR}/vektor.1")
 add_custom_command(
   OUTPUT "${VEKTOR_MANPAGE_BUILT}"
@@ -60,11 +48,7 @@ endif()
 
 # Directories 0755 whatever the umask of whoever builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE
-    WORLD_READ WORLD_EXECUTE)
-
-# --- What every package shares ----------------------------------------------
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_PACKAGE_NAME vektor)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -73,8 +57,8 @@ set(CPACK_PACKAGE_CONTACT "${VEKTOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VEKTOR_SUMMARY}")
 set(CPACK_RESOURCE_FILE_LICENSE "${VEKTOR_LICENSE}")
 set(CPACK_STRIP_FILES ON)
-# Times, permissions and owners of the staged files, before they are packed,
-# and the archives made again in a form that is the same on every build.
+# The staged files' times and permissions, and the archives made again the
+# same on every build.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-normalise.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-repack.cmake")
 

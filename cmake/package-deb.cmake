@@ -1,14 +1,9 @@
 # The Linux install rules and the Debian package (included by install.cmake).
 
-install(TARGETS vektor
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  COMPONENT vektor)
+install(TARGETS vektor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT vektor)
 
-# --- Files made at configure time: copyright and changelog ----------------
-
-# The copyright file in Debian's machine-readable format.  Its holder and
-# year are LICENSE's copyright line; its licence text is the rest of LICENSE
-# (the MIT licence, which that format calls Expat).
+# The copyright file in Debian's machine-readable format, from LICENSE: its
+# copyright line, then the MIT licence (which that format calls Expat).
 file(READ "${VEKTOR_LICENSE}" _vektor_license_text)
 if(NOT _vektor_license_text MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
   message(FATAL_ERROR "${VEKTOR_LICENSE} has no line 'Copyright (c) YEAR HOLDER'")
@@ -33,77 +28,38 @@ Comment: The MIT licence, the file LICENSE in the source.
 License: Expat
  ${_vektor_license_text}
 ")
-# Written through configure_file so that an unchanged text keeps its time
-# stamp and what is made from it is not made again.
+# Through configure_file, an unchanged text keeps its time stamp and what is
+# made from it is not made again.
 configure_file("${VEKTOR_PKG_DIR}/copyright.in" "${VEKTOR_PKG_DIR}/copyright" COPYONLY)
-
-# The Debian changelog, made from CHANGELOG.md (see debian-changelog.cmake).
 file(WRITE "${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_DEBIAN_CHANGELOG}")
 configure_file("${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_PKG_DIR}/changelog.Debian" COPYONLY)
 
-# --- Files made at build time: the compressed man page and changelogs -----
-#
-# Beside the copyright file, the documentation folder holds the README, to
-# which the manual's notes send the reader, and the project's changelog, both
-# compressed as Debian wants files of that folder (gzip -9n, no name or time);
-# the changelog under the name Debian gives an upstream changelog.
-
-find_program(VEKTOR_GZIP gzip)
-if(VEKTOR_GZIP)
-  add_custom_command(
-    OUTPUT "${VEKTOR_PKG_DIR}/vektor.1.gz"
-    COMMAND "${VEKTOR_GZIP}" -9nc "${VEKTOR_MANPAGE_BUILT}" > "${VEKTOR_PKG_DIR}/vektor.1.gz"
-    DEPENDS "${VEKTOR_MANPAGE_BUILT}"
-    COMMENT "Compressing the manual page vektor.1"
-    VERBATIM)
-  add_custom_command(
-    OUTPUT "${VEKTOR_PKG_DIR}/README.md.gz"
-    COMMAND "${VEKTOR_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/README.md" > "${VEKTOR_PKG_DIR}/README.md.gz"
-    DEPENDS "${PROJECT_SOURCE_DIR}/README.md"
-    COMMENT "Compressing README.md"
-    VERBATIM)
-  add_custom_command(
-    OUTPUT "${VEKTOR_PKG_DIR}/changelog.gz"
-    COMMAND "${VEKTOR_GZIP}" -9nc "${VEKTOR_CHANGELOG}" > "${VEKTOR_PKG_DIR}/changelog.gz"
-    DEPENDS "${VEKTOR_CHANGELOG}"
-    COMMENT "Compressing CHANGELOG.md"
-    VERBATIM)
-  add_custom_command(
-    OUTPUT "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
-    COMMAND "${VEKTOR_GZIP}" -9nc "${VEKTOR_PKG_DIR}/changelog.Debian" > "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
-    DEPENDS "${VEKTOR_PKG_DIR}/changelog.Debian"
-    COMMENT "Compressing the Debian changelog"
-    VERBATIM)
-  add_custom_target(vektor_package_files ALL
-    DEPENDS "${VEKTOR_PKG_DIR}/vektor.1.gz" "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
-            "${VEKTOR_PKG_DIR}/README.md.gz" "${VEKTOR_PKG_DIR}/changelog.gz")
-  install(FILES "${VEKTOR_PKG_DIR}/vektor.1.gz"
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-    COMPONENT vektor)
-  install(FILES "${VEKTOR_PKG_DIR}/README.md.gz" "${VEKTOR_PKG_DIR}/changelog.gz"
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    COMPONENT vektor)
-  install(FILES "${VEKTOR_PKG_DIR}/changelog.Debian.gz"
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    COMPONENT vektor_deb EXCLUDE_FROM_ALL)
-else()
-  message(WARNING "gzip not found: the manual page, the README and the changelog "
-    "are installed uncompressed and the package has no Debian changelog; lintian will complain")
-  add_custom_target(vektor_package_files ALL DEPENDS "${VEKTOR_MANPAGE_BUILT}")
-  install(FILES "${VEKTOR_MANPAGE_BUILT}"
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-    COMPONENT vektor)
-  install(FILES "${PROJECT_SOURCE_DIR}/README.md"
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    COMPONENT vektor)
-  install(FILES "${VEKTOR_CHANGELOG}"
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    RENAME changelog
-    COMPONENT vektor)
-endif()
-install(FILES "${VEKTOR_PKG_DIR}/copyright"
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  COMPONENT vektor)
+# The manual page, and in the documentation folder beside the copyright file
+# the README (to which the manual's notes send the reader) and the project's
+# changelog under the name Debian gives an upstream changelog, compressed as
+# Debian wants (gzip -9n: no name, no time); the Debian changelog goes into
+# the package alone.
+find_program(VEKTOR_GZIP gzip REQUIRED)
+set(_vektor_gz "")
+foreach(_file
+    "${VEKTOR_MANPAGE_BUILT}|vektor.1.gz|${CMAKE_INSTALL_MANDIR}/man1|vektor"
+    "${PROJECT_SOURCE_DIR}/README.md|README.md.gz|${CMAKE_INSTALL_DOCDIR}|vektor"
+    "${VEKTOR_CHANGELOG}|changelog.gz|${CMAKE_INSTALL_DOCDIR}|vektor"
+    "${VEKTOR_PKG_DIR}/changelog.Debian|changelog.Debian.gz|${CMAKE_INSTALL_DOCDIR}|vektor_deb EXCLUDE_FROM_ALL")
+  string(REPLACE "|" ";" _file "${_file}")
+  list(GET _file 0 _in)
+  list(GET _file 1 _out)
+  list(GET _file 2 _destination)
+  list(GET _file 3 _component)
+  separate_arguments(_component)
+  add_custom_command(OUTPUT "${VEKTOR_PKG_DIR}/${_out}"
+    COMMAND "${VEKTOR_GZIP}" -9nc "${_in}" > "${VEKTOR_PKG_DIR}/${_out}"
+    DEPENDS "${_in}" COMMENT "Compressing ${_out}" VERBATIM)
+  install(FILES "${VEKTOR_PKG_DIR}/${_out}" DESTINATION ${_destination} COMPONENT ${_component})
+  list(APPEND _vektor_gz "${VEKTOR_PKG_DIR}/${_out}")
+endforeach()
+add_custom_target(vektor_package_files ALL DEPENDS ${_vektor_gz})
+install(FILES "${VEKTOR_PKG_DIR}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vektor)
 
 # The release binary is linked statically on purpose (VEKTOR_STATIC): tell
 # lintian so rather than leave a standing complaint about it.
@@ -120,11 +76,8 @@ vektor: statically-linked-binary [usr/bin/vektor]
     COMPONENT vektor_deb EXCLUDE_FROM_ALL)
 endif()
 
-# --- CPack: the Debian package ---------------------------------------------
-
 set(CPACK_GENERATOR DEB)
-# The long description; CPack puts the summary in front of it and indents
-# it as the control file wants.
+# The long description, after the summary (CPack indents it).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "vektor asks for a size, reads that many real numbers behind numbered
 prompts, lists them as a vector, sorts the vector into ascending order
@@ -137,16 +90,14 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${VEKTOR_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEKTOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Architecture: on a native build left to CPack, which asks dpkg
-# --print-architecture; a cross build names the target's, the Debian
-# architecture that the table of machines gives its machine.
+# A native build's architecture is dpkg's (CPack asks it); a cross build's
+# is its machine's in the table of machines.
 if(CMAKE_CROSSCOMPILING)
   include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
   vektor_machine(${VEKTOR_MACHINE})
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
 endif()
-# Depends: computed by dpkg-shlibdeps from the binary; a statically linked
-# binary needs no shared library, and then there is no Depends field.
+# Depends by dpkg-shlibdeps: none for the static executable.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

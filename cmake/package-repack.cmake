@@ -1,14 +1,9 @@
 # Run by CPack after it has made an archive (CPACK_POST_BUILD_SCRIPTS).
-#
-# With SOURCE_DATE_EPOCH set, the .tar.gz and .zip archives are made again
-# from the same staged files, with GNU tar and gzip or with Info-ZIP's zip:
-# members sorted by name, owner and group 0, the time SOURCE_DATE_EPOCH on
-# every member, and no other metadata (no atime, ctime, user or group
-# names, zip extra fields or gzip time).  CPack's archive generator adds the
-# files in the order the file system lists them and with the owner of
-# whoever builds, so its archive differs from machine to machine.  The
-# Debian package is left as CPack made it: its generator already sorts,
-# takes root as owner and SOURCE_DATE_EPOCH as time.
+# CPack's archive generator adds the files in the order the file system lists
+# them, with the owner of whoever builds; with SOURCE_DATE_EPOCH set, the
+# .tar.gz and .zip are made again from the same staged files with GNU tar and
+# gzip or Info-ZIP's zip: members sorted, owner 0, the time SOURCE_DATE_EPOCH,
+# no other metadata.  Its Debian generator already does so itself.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
@@ -18,16 +13,10 @@ set(_epoch "$ENV{SOURCE_DATE_EPOCH}")
 get_filename_component(_top "${CPACK_TEMPORARY_DIRECTORY}" NAME)
 get_filename_component(_parent "${CPACK_TEMPORARY_DIRECTORY}" DIRECTORY)
 
-# _vektor_run(OUTPUT_FILE FILE COMMAND ... [COMMAND ...]): a pipeline in the
-# parent of the staging folder; every command in it must succeed.
+# _vektor_run(ARGUMENTS...): execute_process in the parent of the staging
+# folder; every command of its pipeline must succeed.
 function(_vektor_run)
-  execute_process(${ARGN} WORKING_DIRECTORY "${_parent}" RESULTS_VARIABLE statuses)
-  foreach(status IN LISTS statuses)
-    if(NOT status EQUAL 0)
-      list(JOIN ARGN " " command)
-      message(FATAL_ERROR "package-repack.cmake: '${command}' failed (${statuses})")
-    endif()
-  endforeach()
+  execute_process(${ARGN} WORKING_DIRECTORY "${_parent}" COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 set(_sort ${CMAKE_COMMAND} -E env LC_ALL=C sort)
 

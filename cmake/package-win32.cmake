@@ -4,9 +4,7 @@
 # the licence and the manual rendered as plain text in its Windows terms
 # (cmake/text-crlf.cmake), the text files with CR LF line ends.
 
-install(TARGETS vektor
-  RUNTIME DESTINATION .
-  COMPONENT vektor)
+install(TARGETS vektor RUNTIME DESTINATION . COMPONENT vektor)
 
 find_program(VEKTOR_GROFF groff)
 set(_vektor_texts "")
@@ -38,15 +36,10 @@ if(NOT VEKTOR_GROFF)
     "build fails; the target vektor builds")
 endif()
 add_custom_target(vektor_package_files ALL DEPENDS ${_vektor_texts})
-install(FILES ${_vektor_texts}
-  DESTINATION .
-  COMPONENT vektor)
+install(FILES ${_vektor_texts} DESTINATION . COMPONENT vektor)
 
 set(CPACK_GENERATOR ZIP)
 # The same files for 32-bit and for 64-bit Windows; the name tells which.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win64")
-else()
-  set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win32")
-endif()
+math(EXPR _vektor_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win${_vektor_bits}")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};vektor;/")

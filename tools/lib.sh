@@ -282,3 +282,12 @@ path_without() {
     ((${#targets[@]} == 0)) || ln -s -t "$dir" -- "${targets[@]}"
     printf '%s\n' "$dir"
 }
+
+# --- The release files --------------------------------------------------------
+# (tools/release makes them, .ci/release-check.sh checks them.)
+
+# release_file DEBIAN RELEASE VERSION: the name of the file that tools/release
+# makes for a machine of the table (its debian and release columns).
+release_file() {
+    if [[ $2 == zip ]]; then echo "vektor-$3-$1.zip"; else echo "vektor_$3-1_$1.deb"; fi
+}
