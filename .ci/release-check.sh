@@ -228,7 +228,7 @@ windows_zip() {
             VEKTOR_WINESERVER=$(command -v wineserver) VEKTOR_WINEBOOT=$(command -v wine64 || echo /usr/lib/wine/wine64)
             unset DISPLAY WAYLAND_DISPLAY
             mkdir -p "$VEKTOR_WIN_DIR"
-            bash tests/windows/prefix.sh start
+            bash tests/windows/prefix.sh start "$VEKTOR_WIN_DIR" "$wine"
             status=$?
             if ((status == 0)); then
                 for mode in pipe file; do
