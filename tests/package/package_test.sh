@@ -315,6 +315,9 @@ release-native)
 #!/usr/bin/env bash
 echo "cmake \$*" >>"$work/calls"
 [[ \$1 == -S ]] && (cd "\$2" && find . ! -type d | sort) >"$work/configured-files"
+# The build folder, as a configure makes it.
+args=("\$@")
+for i in "\${!args[@]}"; do [[ \${args[i]} != -B ]] || mkdir -p "\${args[i + 1]}"; done
 exit 0
 STAND_IN
     cat >"$work/stand-ins/cpack" <<STAND_IN
