@@ -1,23 +1,11 @@
 # shellcheck shell=bash
-# The shell library of vektor's scripts (.ci/, tools/release, the package
-# tests), sourced by each of them:
-#
-#   the table of machines  machine_field, and what follows
-#                          from it: the packages and commands each kind of
-#                          build needs
-#   the packages           needs_* (what each script installs), and
-#                          install_missing, which installs what lacks
-#   messages and failing   say (a step's heading), fail, problem and
-#                          problems_end, skip (status 77, CTest's "skipped")
-#   checks                 transcript (the size-3 dialogue, byte for byte),
-#                          project_version, path_without
-#
-# A script sets script_name (the word before its messages) before it uses
-# them, and may set started (the seconds at which its run began, for say).
-#
-# Every script runs with set -euo pipefail; one that must not stop at its
-# first failed command (it collects problems and reports them all) says so
-# in its first lines.
+# The shell library of vektor's scripts (.ci/, tools/, the package tests),
+# sourced by each: messages and failing, the table of machines and what each
+# kind of build needs from it, installing packages, and checks.  A script
+# sets script_name (the word before its messages) first, and may set started
+# (the seconds at which its run began, for say).  Every script runs with
+# set -euo pipefail; one that collects its problems and reports them all at
+# the end says so in its first lines.
 
 lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 : "${script_name:=vektor}" "${started:=$SECONDS}"
