@@ -9,9 +9,10 @@
 #      away), so the GCC build (preset sanitize-gcc) is left to be run by
 #      hand: it would do the same work again;
 #   2. each fuzz target on its regression reproducers (fuzz/regressions/),
-#      then fuzzed for FUZZ_SECONDS (default 60) from a copy of its seed
-#      corpus (fuzz/corpus/) and its minimised corpus (fuzz/minimised/), so
-#      that the checked-in corpora stay as they are.
+#      then fuzzed for FUZZ_SECONDS (default 60), two targets at a time,
+#      from a copy of its seed corpus (fuzz/corpus/) and its minimised
+#      corpus (fuzz/minimised/), so that the checked-in corpora stay as
+#      they are.
 #
 # Any sanitizer report, failed test or fuzzer finding fails the script, after
 # all steps have run; findings are kept under $RELIABILITY_WORK/findings.
@@ -56,39 +57,51 @@ say "fuzz: ctest"
 ctest --preset fuzz --test-dir "$build" -j "$jobs" || problem "the tests under the sanitizers"
 
 # --- 2: the fuzz targets ----------------------------------------------------
-declare -A executions outcome
-for dir in fuzz/corpus/*/; do
-    target=$(basename "$dir") binary=$build/fuzz/$(basename "$dir")
-    [[ -x $binary ]] || { problem "$target: not built"; continue; }
-    outcome[$target]=clean
-    regressions=(fuzz/regressions/"$target"/*)
-    if [[ -e ${regressions[0]} ]]; then
-        say "$target: ${#regressions[@]} regression reproducers"
-        if ! "$binary" -runs=1 "${regressions[@]}" >"$findings/$target.regressions.log" 2>&1; then
-            tail -n 60 "$findings/$target.regressions.log"
-            problem "$target: a regression reproducer fails"
-            outcome[$target]="regression fails"
-        fi
+# fuzz_one TARGET: its regression reproducers, then fuzzing; the outcome
+# goes to findings/TARGET.outcome.  Two targets run at a time, one a core.
+fuzz_one() {
+    local target=$1 binary=$build/fuzz/$1 corpus=$work/corpus/$1 log=$findings/$1.log
+    local regressions=(fuzz/regressions/"$target"/*) limit=()
+    if [[ -e ${regressions[0]} ]] && ! "$binary" -runs=1 "${regressions[@]}" >"$log.regressions" 2>&1; then
+        echo "regression fails" >"$findings/$target.outcome"
+        return
     fi
-    say "$target: fuzzing for ${FUZZ_SECONDS:-60}s"
-    corpus=$work/corpus/$target log=$findings/$target.log
-    rm -rf "$corpus" && mkdir -p "$corpus" && cp "$dir"* "$corpus"/
+    rm -rf "$corpus" && mkdir -p "$corpus" && cp fuzz/corpus/"$target"/* "$corpus"/
     [[ ! -d fuzz/minimised/$target ]] || cp fuzz/minimised/"$target"/* "$corpus"/
     # Inputs longer than a target reads only slow it down.
     case $target in
     fuzz_write_fixed) limit=(-max_len=18) ;;
     fuzz_parse_integer | fuzz_parse_real) limit=(-max_len=128) ;;
     fuzz_soft_extended) limit=(-max_len=29) ;;
-    *) limit=() ;;
     esac
-    if ! "$binary" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+    if "$binary" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
         "${limit[@]}" -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1; then
-        tail -n 80 "$log"
-        problem "$target: fuzzing found something (see $findings)"
-        outcome[$target]="FINDING"
+        echo clean >"$findings/$target.outcome"
+    else
+        echo FINDING >"$findings/$target.outcome"
     fi
-    executions[$target]=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2
+}
+targets=()
+for dir in fuzz/corpus/*/; do
+    target=$(basename "$dir")
+    if [[ -x $build/fuzz/$target ]]; then targets+=("$target"); else problem "$target: not built"; fi
+done
+say "fuzzing ${targets[*]} for ${FUZZ_SECONDS:-60}s each, after their regression reproducers, two at a time"
+for target in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= 2)); do wait -n; done
+    fuzz_one "$target" &
+done
+wait
+declare -A executions outcome
+for target in "${targets[@]}"; do
+    log=$findings/$target.log
+    outcome[$target]=$(cat "$findings/$target.outcome" 2>/dev/null || echo "ended without an outcome")
+    case ${outcome[$target]} in
+    clean) grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2 ;;
+    "regression fails") tail -n 60 "$log.regressions" && problem "$target: a regression reproducer fails" ;;
+    *) tail -n 80 "$log" 2>/dev/null; problem "$target: fuzzing found something (see $findings)" ;;
+    esac
+    executions[$target]=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -n 1)
 done
 
 say "summary"
