@@ -203,8 +203,8 @@ install_missing() {
 
 # --- Checks -----------------------------------------------------------------
 
-# The size-3 dialogue, byte for byte.
-# (tests/e2e/size3.in and size3.out, which the end-to-end tests read too).
+# The size-3 dialogue, byte for byte, in the files that the end-to-end tests
+# build in too.
 transcript_in=$lib_root/tests/e2e/size3.in
 transcript_out=$lib_root/tests/e2e/size3.out
 

@@ -2,20 +2,28 @@
 // a run must print.  Shared by the end-to-end and the fault-injection tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// The bytes of size3.in and size3.out, which the build embeds.
+namespace vektor::testing {
+extern const unsigned char kSize3InputBytes[];
+extern const std::size_t kSize3InputBytes_SIZE;
+extern const unsigned char kSize3OutputBytes[];
+extern const std::size_t kSize3OutputBytes_SIZE;
+}  // namespace vektor::testing
 
 namespace e2e {
 
 inline const std::string kSizePrompt = "Zadej rozmer: ";
 
-}  // namespace e2e
-
 // The size-3 dialogue with 3, 1 and 2 typed, written out by hand once, in
-// size3.in and size3.out: kSize3Input and kSize3Output.
-#include "size3.h"
-
-namespace e2e {
+// size3.in and size3.out.
+inline const std::string kSize3Input(vektor::testing::kSize3InputBytes,
+                                     vektor::testing::kSize3InputBytes + vektor::testing::kSize3InputBytes_SIZE);
+inline const std::string kSize3Output(vektor::testing::kSize3OutputBytes,
+                                      vektor::testing::kSize3OutputBytes + vektor::testing::kSize3OutputBytes_SIZE);
 
 // A run without elements: the size prompt and two empty listings.
 inline const std::string kEmptyOutput = "Zadej rozmer: Vektor A\r\n\r\nVektor A\r\n\r\n";
