@@ -309,6 +309,7 @@ release-native)
     fresh "$work" "$work/stand-ins"
     arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
     version=$(project_version "$source/CMakeLists.txt")
+    deb=$(release_file "$arch" deb "$version")
     # cmake -S DIR ...: the files of DIR listed; cpack --config FILE -B DIR:
     # the package that FILE describes, in DIR.
     cat >"$work/stand-ins/cmake" <<STAND_IN
@@ -328,7 +329,7 @@ while ((\$#)); do
     shift
 done
 case \$config in
-*/CPackConfig.cmake) name=vektor_$version-1_$arch.deb ;;
+*/CPackConfig.cmake) name=$deb ;;
 */CPackSourceConfig.cmake) name=vektor-$version.tar.gz ;;
 *) exit 1 ;;
 esac
@@ -341,7 +342,7 @@ STAND_IN
         { cat "$work/release.log"; fail "tools/release --native-only failed"; }
     cat "$work/release.log" "$work/calls"
     made=$(cd "$work/out" && ls | tr '\n' ' ')
-    [ "$made" = "SHA256SUMS vektor-$version.tar.gz vektor_$version-1_$arch.deb " ] ||
+    [ "$made" = "SHA256SUMS vektor-$version.tar.gz $deb " ] ||
         fail "tools/release --native-only made: $made"
     (cd "$work/out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
     [ "$(awk '{ print $2 }' "$work/out/SHA256SUMS" | sort | tr '\n' ' ')" = "${made#SHA256SUMS }" ] ||
@@ -355,9 +356,8 @@ STAND_IN
     # Every other file of the table's release column is named as left out.
     while read -r debian release_as; do
         [ "$debian" != "$arch" ] || continue
-        left=$debian.$release_as
-        [ "$release_as" = zip ] || left=_$debian.deb
-        grep -q "^  vektor.*$left (needs " "$work/release.log" || fail "the log does not name the left-out *$left"
+        left=$(release_file "$debian" "$release_as" "$version")
+        grep -qF "  $left (needs " "$work/release.log" || fail "the log does not name the left-out $left"
     done < <(machine_field debian,release release!=no)
     ;;
 
