@@ -77,7 +77,9 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::printf("skipped: no inputs yet (no folder of this target under fuzz/corpus, fuzz/minimised or fuzz/regressions)\n");
+        std::printf(
+            "skipped: no inputs yet (no folder of this target under fuzz/corpus, fuzz/minimised or "
+            "fuzz/regressions)\n");
         return kSkipped;
     }
     std::vector<fs::path> files;
