@@ -63,6 +63,13 @@ deb)
         fail "the packaged vektor's build lacks hardening"
     emulator=() && [[ $runner == native ]] || emulator=("$(command -v "$runner")") || skip "no $runner (package qemu-user-static)"
     dialogue "the $arch package's vektor" "${emulator[@]}" "$scratch/root/usr/bin/vektor"
+    # Installed as a user installs it, where the tests run as root and it is not installed yet.
+    [[ $runner == native && $(id -u) == 0 ]] && ! dpkg -s vektor &>/dev/null || exit 0
+    dpkg -i "$deb" && trap 'dpkg -r vektor >/dev/null' EXIT || fail "dpkg -i $deb"
+    dialogue "the installed vektor" /usr/bin/vektor
+    day=$(date -u -d "@$(git -C "$here/../.." log -1 --format=%ct)" +%F)
+    [[ $(man -w vektor) == /usr/share/man/man1/vektor.1.gz ]] &&
+        zcat "$(man -w vektor)" | grep -q "^\.TH VEKTOR 1 $day \"vektor $version\"" || fail "man -w vektor: not the page of $day, $version"
     ;;
 zip)
     name=$1 wine=$2 objdump=$3 top=vektor-$version-$1
