@@ -33,11 +33,12 @@ if(NOT WIN32)
   set_tests_properties(version PROPERTIES LABELS version PASS_REGULAR_EXPRESSION "^vektor ${PROJECT_VERSION}\n$")
 endif()
 
-# The hardening test: what the machine's line of tools/machines.txt says of
-# a static PIE, read from the executable, and the calls of the program's own
-# code to the stack protector's and the fortified functions from the link's
+# The hardening test of an optimised build (a Debug build has no fortified
+# calls): what the machine's line of tools/machines.txt says of a static
+# PIE, read from the executable, and the calls of the program's own code to
+# the stack protector's and the fortified functions from the link's
 # cross-reference table (cmake/hardening.cmake writes it).
-if(vektor_harden_link)
+if(vektor_harden_link AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   if(CMAKE_CROSSCOMPILING)
     vektor_machine(${VEKTOR_MACHINE})
   else()
