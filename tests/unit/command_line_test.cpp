@@ -178,13 +178,14 @@ std::string ManualProse(const std::string& page) {
         if (!line.empty() && line[0] == '.') {
             const std::string::size_type end = line.find(' ');
             const std::string macro = line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
-            if (end == std::string::npos || macro.empty() || macro.find_first_not_of("BIRS") != std::string::npos) {
+            static const std::regex fontMacro("B|I|SB|SM|BI|BR|IB|IR|RB|RI");
+            if (end == std::string::npos || !std::regex_match(macro, fontMacro)) {
                 prose += " ";
                 continue;
             }
-            // B and I set their words in one font, blank between; BR, RB,
-            // BI and the like alternate fonts with nothing between.
-            const std::string joint = macro.size() == 1 ? " " : "";
+            // B, I, SB and SM set their words in one font, blank between;
+            // BR, RB, BI and the like alternate fonts with nothing between.
+            const std::string joint = macro.size() == 1 || macro[0] == 'S' ? " " : "";
             const std::string rest = line.substr(end + 1);
             std::string words;
             for (auto part = std::sregex_iterator(rest.begin(), rest.end(), argument); part != std::sregex_iterator();
@@ -282,6 +283,9 @@ TEST(Documents, QuoteTheMessagesOfTheCode) {
     const std::regex quoted(R"re("([^"]+)"|`([^`]+)`)re"), blanks(R"re(\s+)re");
     // A code before the message it gives ("give 101 "Disk full"").
     const std::regex codeAndMessage(R"re((\d+) "([A-Z][a-z]+(?: [a-z]+)+)")re");
+    // The manual's entry and the code its text gives ("EInOutError Invalid
+    // numeric input A malformed number (code 106").
+    const std::regex entryAndCode(R"re(EInOutError ([A-Z][a-z]+(?: [a-z]+)+) [^()]{0,40}\(code (\d+))re");
     // Codes listed before as many messages ("the numbers 2, 3 and 5 take the
     // program's messages "A", "B" and "C"").
     const std::regex codesAndMessages(R"re(((?:\d+, )*\d+ and \d+)[^"\d]{1,40}((?:"[^"]+",? )+and "[^"]+"))re");
@@ -311,6 +315,10 @@ TEST(Documents, QuoteTheMessagesOfTheCode) {
         for (auto match = std::sregex_iterator(text.begin(), text.end(), codeAndMessage);
              match != std::sregex_iterator(); ++match) {
             table.CheckCode((*match)[1], (*match)[2], match->str());
+        }
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), entryAndCode); match != std::sregex_iterator();
+             ++match) {
+            table.CheckCode((*match)[2], (*match)[1], match->str());
         }
         for (auto match = std::sregex_iterator(text.begin(), text.end(), codesAndMessages);
              match != std::sregex_iterator(); ++match) {
