@@ -23,10 +23,12 @@ grep -q ' GNU_RELRO ' <<<"$elf" || problems+=("no GNU_RELRO segment")
 if ! grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$elf" && { [[ $type != EXEC ]] || grep -q '(FLAGS' <<<"$elf"; }; then
     problems+=("no BIND_NOW")
 fi
-# Each symbol's line names its definer, the lines below it the files that
-# refer to it: the program's own are its objects and link-time units.
-calls=$(awk '/^Cross Reference Table/ { on = 1; next } on && /^[^ ]/ { symbol = $1; next }
-    on && symbol ~ /^__(stack_chk_fail(_local)?|.*_chk)$/ && $1 ~ /ltrans|\.cpp\.o|libvektor_/ { print symbol }' "$map" | sort -u)
+# In the cross-reference table, the last part of the map (its heading is in
+# the linker's language), a symbol's line names its definer and the lines
+# below it the files that refer to it: the program's own are its objects and
+# link-time units.  No other part has a line that starts with a symbol.
+calls=$(awk '/^[^ ]/ { symbol = $1; next }
+    symbol ~ /^__(stack_chk_fail(_local)?|.*_chk)$/ && $1 ~ /ltrans|\.cpp\.o|libvektor_/ { print symbol }' "$map" | sort -u)
 echo "the program's calls: $(tr '\n' ' ' <<<"$calls")"
 [[ $canary == 0 ]] || grep -q '^__stack_chk_fail' <<<"$calls" || problems+=("no call of __stack_chk_fail")
 grep -v '^__stack_chk' <<<"$calls" | grep -q . || problems+=("no call of a fortified __*_chk function")

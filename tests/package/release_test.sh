@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The release files as a user meets them (the tests release.*, label
-# release): release_test.sh MODE OUT WORK ARGUMENTS..., OUT the files that
+# release): release_test.sh OUT WORK MODE ARGUMENTS..., OUT the files that
 # tools/release made (test release.files) and WORK its work folder.
 #   sums                   SHA256SUMS names every file and matches it
 #   source                 the archive unpacked, README's command (its first
@@ -12,7 +12,8 @@
 #                          packaged one runs the dialogue and --version (under
 #                          the machine's emulator)
 #   zip NAME WINE OBJDUMP  the four files, their texts, the image's flags for
-#                          ASLR and DEP, and vektor.exe under Wine: the
+#                          ASLR and DEP, a console program needing no DLL
+#                          but the system's, and vektor.exe under Wine: the
 #                          dialogue, --version and --help naming vektor.txt
 #   reproducible           reprotest: tools/release --native-only twice, in
 #                          other folders, environments, umask and time zone,
@@ -22,7 +23,7 @@ set -u
 script_name=release-test
 here=$(dirname "$0")
 . "$here/../../tools/lib.sh"
-mode=$1 out=$2 work=$3
+out=$1 work=$2 mode=$3
 shift 3
 version=$(sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p' "$here/../../CMakeLists.txt")
 scratch=$work/checks/$mode${1:+-$1}
@@ -77,13 +78,16 @@ zip)
     [[ $(cd "$scratch" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
         fail "$top.zip holds other files than LICENSE.txt README.txt vektor.exe vektor.txt"
     bash "$here/windows_texts.sh" "$scratch/$top" || fail "the texts of $top.zip (above)"
-    flags=$("$objdump" -p "$scratch/$top/vektor.exe") || fail "$objdump cannot read vektor.exe"
+    headers=$("$objdump" -p "$scratch/$top/vektor.exe") || fail "$objdump cannot read vektor.exe"
     for flag in DYNAMIC_BASE NX_COMPAT $([[ $name == win64 ]] && echo HIGH_ENTROPY_VA); do
-        grep -q "IMAGE_DLLCHARACTERISTICS_$flag" <<<"$flags" || fail "vektor.exe lacks $flag"
+        grep -qx "[[:space:]]*$flag" <<<"$headers" || fail "vektor.exe lacks $flag"
     done
+    grep -Eq '^Subsystem[[:space:]]+0+3[[:space:]]' <<<"$headers" || fail "vektor.exe is not a console executable"
+    ! grep 'DLL Name:' <<<"$headers" | grep -viE ' (kernel32|msvcrt)\.dll$' || fail "vektor.exe needs other DLLs (above)"
     [[ -x $wine ]] || skip "no Wine to run vektor.exe (packages wine wine64)"
     export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
     unset DISPLAY WAYLAND_DISPLAY
+    "$wine" wineboot -i &>/dev/null && wineserver -w || fail "Wine cannot make its prefix"
     dialogue "$top.zip's vektor.exe" "$wine" "$scratch/$top/vektor.exe"
     "$wine" "$scratch/$top/vektor.exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt' || fail "--help does not name vektor.txt"
     wineserver -k 2>/dev/null
@@ -94,7 +98,8 @@ reproducible)
         git -C "$scratch/vektor" add -A && GIT_COMMITTER_DATE=@$(git -C "$here/../.." log -1 --format=%ct) \
         git -C "$scratch/vektor" -c user.name=r -c user.email=r@r commit -q -m release || fail "cannot copy the commit"
     cd "$scratch/vektor" && reprotest --variations=-all,+environment,+build_path,+home,+umask,+timezone,+locales \
-        --store-dir="$scratch/store" 'tools/release --native-only out' 'out/*'
+        --store-dir="$scratch/store" 'tools/release --native-only out' 'out/*' || fail "the release files differ between two builds (above)"
     ;;
+*) fail "unknown mode $mode" ;;
 esac
 echo "PASS: $mode ${1-}"
