@@ -5,11 +5,7 @@
 # before its messages) first.
 
 lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-: "${script_name:=vektor}" "${started:=$SECONDS}"
-
-# say TEXT...: the heading of a step, "== NAME: TEXT (Ns)", N the seconds
-# since the script began.
-say() { printf '\n== %s: %s (%ds)\n' "$script_name" "$*" $((SECONDS - started)); }
+: "${script_name:=vektor}"
 
 # fail TEXT...: says why and ends the script with status 1.
 fail() {
