@@ -14,7 +14,9 @@
 #   zip NAME WINE OBJDUMP  the four files, their texts, the image's flags for
 #                          ASLR and DEP, a console program needing no DLL
 #                          but the system's, and vektor.exe under Wine: the
-#                          dialogue, --version and --help naming vektor.txt
+#                          dialogue (from a pipe and a file), a malformed
+#                          number as on Linux, --version, --help naming
+#                          vektor.txt
 #   reproducible           reprotest: tools/release --native-only twice, in
 #                          other folders, environments, umask and time zone,
 #                          gives the same files (diffoscope shows where not)
@@ -57,6 +59,7 @@ deb)
     [[ $triple != @(x86_64|i686)-* ]] || x86=1
     command -v lintian >/dev/null || skip "lintian is missing (package lintian)"
     lintian "$deb" | tee "$scratch/lintian.txt" && ! grep -q '^E: ' "$scratch/lintian.txt" || fail "lintian: errors"
+    [[ $(dpkg-deb -f "$deb" Version) == "$version-1" ]] || fail "$deb: not version $version-1"
     dpkg-deb -x "$deb" "$scratch/root" || fail "dpkg-deb -x $deb"
     "${tool}strip" -o "$scratch/stripped" "$build/vektor" && cmp "$scratch/stripped" "$scratch/root/usr/bin/vektor" ||
         fail "the build's vektor, stripped, is not the packaged one"
@@ -78,6 +81,7 @@ zip)
     [[ $(cd "$scratch" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
         fail "$top.zip holds other files than LICENSE.txt README.txt vektor.exe vektor.txt"
     bash "$here/windows_texts.sh" "$scratch/$top" || fail "the texts of $top.zip (above)"
+    grep -q "vektor $version" "$scratch/$top/vektor.txt" || fail "vektor.txt does not name vektor $version"
     headers=$("$objdump" -p "$scratch/$top/vektor.exe") || fail "$objdump cannot read vektor.exe"
     for flag in DYNAMIC_BASE NX_COMPAT $([[ $name == win64 ]] && echo HIGH_ENTROPY_VA); do
         grep -qx "[[:space:]]*$flag" <<<"$headers" || fail "vektor.exe lacks $flag"
@@ -88,8 +92,13 @@ zip)
     export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
     unset DISPLAY WAYLAND_DISPLAY
     "$wine" wineboot -i &>/dev/null && wineserver -w || fail "Wine cannot make its prefix"
-    dialogue "$top.zip's vektor.exe" "$wine" "$scratch/$top/vektor.exe"
-    "$wine" "$scratch/$top/vektor.exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt' || fail "--help does not name vektor.txt"
+    exe=$scratch/$top/vektor.exe linux=$work/release/vektor
+    dialogue "$top.zip's vektor.exe" "$wine" "$exe"
+    "$wine" "$exe" <"$lib_root/tests/e2e/size3.in" | cmp - "$lib_root/tests/e2e/size3.out" || fail "input from a file: not the transcript"
+    # A malformed number: Linux's output and status, and the report's class and message.
+    [[ $(printf 'abc\n' | "$wine" "$exe" 2>"$scratch/err"; echo "status $?") == $(printf 'abc\n' | "$linux" 2>/dev/null; echo "status $?") ]] &&
+        grep -q '^Exception EInOutError in module vektor.exe at ' "$scratch/err" && grep -q '^Invalid numeric input' "$scratch/err" || fail "vektor.exe on 'abc': not as on Linux"
+    "$wine" "$exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt' || fail "--help does not name vektor.txt"
     wineserver -k 2>/dev/null
     ;;
 reproducible)
