@@ -132,7 +132,7 @@ TEST(CommandLine, FailedWriteOfTheTextIsReported) {
         options.out = c.out;
         Outcome outcome = RunProgram(options, "");
         EXPECT_TRUE(EndedWith(outcome, 1));
-        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", "vektor", c.message));
+        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), c.message));
     }
 }
 

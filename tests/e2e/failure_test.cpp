@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include "emulator.h"
 #include "harness.h"
 #include "transcript.h"
 
@@ -36,13 +35,6 @@ using e2e::Prompts;
 using e2e::RunProgram;
 using e2e::Stream;
 
-const std::string kModule = "vektor";
-
-#ifdef VEKTOR_EMULATOR
-constexpr bool kUnderEmulator = true;
-#else
-constexpr bool kUnderEmulator = false;
-#endif
 
 // Input for the given size whose element number bad holds text; the other
 // elements are plain numbers.
@@ -104,7 +96,7 @@ TEST_P(BadInput, ReportsTheFailureAfterTheDialoguesOutput) {
     Outcome outcome = RunProgram(c.input);
     EXPECT_TRUE(EndedWith(outcome, 1));
     EXPECT_EQ(Escape(outcome.out), Escape(c.out));
-    EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+    EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, BadInput, ::testing::ValuesIn(InputFailures()),
@@ -173,7 +165,7 @@ TEST_P(Descriptors, EndAsExpected) {
         if (c.cls == nullptr) {
             EXPECT_EQ(Escape(outcome.err), "");
         } else {
-            EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+            EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
         }
     }
 }
@@ -213,7 +205,7 @@ TEST(ReaderGone, WriteFailureIsReportedNotASignal) {
         if (c.message == nullptr) {
             EXPECT_EQ(Escape(outcome.err), "");
         } else {
-            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, c.message));
+            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), c.message));
         }
     }
 }
@@ -232,7 +224,7 @@ TEST(FileSizeLimit, WritePastTheLimitIsReportedNotASignal) {
     options.out = Stream::OpenPath(dir.File("out.txt"), O_WRONLY | O_CREAT | O_TRUNC);
     Outcome outcome = RunProgram(options, kSize3Input);
     EXPECT_TRUE(EndedWith(outcome, 1));
-    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, "I/O error " + std::to_string(EFBIG)));
+    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), "I/O error " + std::to_string(EFBIG)));
     EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), "");
 }
 
@@ -291,7 +283,7 @@ TEST(OutputFile, PromptReachesTheFileBeforeTheFailure) {
         Outcome outcome = RunProgram(options, c.input);
         EXPECT_TRUE(EndedWith(outcome, 1));
         EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), Escape(c.out));
-        EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+        EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
     }
 }
 
@@ -329,7 +321,7 @@ TEST(OutputFile, SharedWithStandardErrorPromptComesBeforeReport) {
             std::string head = mode.before + c.out;
             ASSERT_GE(file.size(), head.size()) << Escape(file);
             EXPECT_EQ(Escape(file.substr(0, head.size())), Escape(head));
-            EXPECT_TRUE(IsReport(std::string_view(file).substr(head.size()), c.cls, kModule, c.message));
+            EXPECT_TRUE(IsReport(std::string_view(file).substr(head.size()), c.cls, e2e::ModuleName(), c.message));
         }
     }
 }
@@ -503,7 +495,7 @@ TEST(HungUpTerminal, WriteFailsWithItsOwnCodeAndReadMeetsEndOfInput) {
         if (c.message == nullptr) {
             EXPECT_EQ(Escape(outcome.err), "");
         } else {
-            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, c.message));
+            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), c.message));
         }
     }
 }
@@ -532,8 +524,8 @@ TEST(ReportOffset, IsStableWithinTheExecutableAndNamesThePlace) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string again;
-        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &c.offset));
-        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &again));
+        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, e2e::ModuleName(), c.message, &c.offset));
+        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, e2e::ModuleName(), c.message, &again));
         EXPECT_EQ(c.offset, again) << "the same failure gave different offsets in two runs";
         unsigned long long value = std::strtoull(c.offset.c_str(), nullptr, 16);
         EXPECT_LT(value, fileSize) << "offset " << c.offset << " lies beyond the executable's " << fileSize << " bytes";
@@ -653,13 +645,13 @@ TEST(ReportOffset, IsTheSameWhereverThePositionIndependentBuildIsLoaded) {
             ASSERT_TRUE(child.Write(c.input));
             Outcome outcome = child.Finish();
             ASSERT_TRUE(EndedWith(outcome, 1));
-            ASSERT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message, &offsets[run]));
+            ASSERT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message, &offsets[run]));
         }
         EXPECT_EQ(offsets[0], offsets[1]) << "loaded at " << std::hex << places[0] << " and " << places[1];
         // qemu's user-mode loader places a position-independent program at
         // one address in every run: only the kernel's own loader shows the
         // program moving.
-        if (elf.type == 3 && randomised && !kUnderEmulator) {
+        if (elf.type == 3 && randomised && !e2e::Emulated()) {
             EXPECT_NE(places[0], places[1]) << "two runs of the position-independent build were loaded at one address";
         }
         std::uint64_t at = linkedAt + std::strtoull(offsets[0].c_str(), nullptr, 16);
