@@ -1,6 +1,6 @@
-// Runs that end in a failure report: bad input, a size beyond the vector's
-// capacity, standard descriptors that cannot be read or written, and where
-// the report and the dialogue's output end up.  Each checks the exact bytes
+// Runs that end in a failure report, beyond the rows of cases_test.cpp:
+// standard descriptors that cannot be read or written, and where the report
+// and the dialogue's output end up.  Each checks the exact bytes
 // of standard output, the report on standard error and the exit status.
 #include <cerrno>
 #include <cstdint>
@@ -33,74 +33,8 @@ using e2e::Options;
 using e2e::Outcome;
 using e2e::Prompts;
 using e2e::RunProgram;
+using e2e::InputWith;
 using e2e::Stream;
-
-
-// Input for the given size whose element number bad holds text; the other
-// elements are plain numbers.
-std::string InputWith(int size, int bad, const std::string& text) {
-    std::string input = std::to_string(size) + "\n";
-    for (int i = 1; i <= size; ++i) input += (i == bad ? text : std::to_string(i)) + "\n";
-    return input + "\n";
-}
-
-// ---------------------------------------------------------------------------
-// Bad input through pipes.
-
-struct InputFailure {
-    const char* name;
-    std::string input;
-    std::string out;
-    const char* cls;
-    std::string message;
-};
-
-void PrintTo(const InputFailure& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::vector<InputFailure> InputFailures() {
-    return {
-        {"LettersForSize", "abc\n3\n1\n2\n\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"RealForSize", "1.5\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"SizeBeyondInteger", "2147483648\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"SizeOfFortyDigits", std::string(40, '1') + "\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError", "Invalid numeric input"},
-        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), Prompts(2), "EInOutError", "Invalid numeric input"},
-        {"NotANumberElement", InputWith(2, 2, "nan"), Prompts(2), "EInOutError", "Invalid numeric input"},
-        {"HexadecimalElement", InputWith(2, 1, "$10"), Prompts(1), "EInOutError", "Invalid numeric input"},
-        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), Prompts(3), "EInOutError", "Invalid numeric input"},
-        // Beyond the double range: fails at the store into the vector.
-        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), Prompts(1), "EOverflow", "Floating point overflow"},
-        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow", "Floating point overflow"},
-        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), Prompts(3), "EOverflow", "Floating point overflow"},
-        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow", "Floating point overflow"},
-        // Beyond the extended range: fails while the number is converted.
-        {"Overflow1E5000", InputWith(3, 3, "1E5000"), Prompts(3), "EOverflow", "Floating point overflow"},
-        {"Overflow1E5119", InputWith(2, 1, "1e5119"), Prompts(1), "EOverflow", "Floating point overflow"},
-        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), Prompts(1), "EOverflow", "Floating point overflow"},
-        // A size above the capacity ends the run before any element prompt.
-        {"Size150", "150\n1\n2\n\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
-        {"Size101", "101\n", kSizePrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100"},
-        {"SizeLargestInteger", "2147483647\n", kSizePrompt, "ERangeError",
-         "Size 2147483647 exceeds the vector capacity of 100"},
-        {"HexadecimalSize150", "$96\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
-    };
-}
-
-class BadInput : public ::testing::TestWithParam<InputFailure> {};
-
-TEST_P(BadInput, ReportsTheFailureAfterTheDialoguesOutput) {
-    const InputFailure& c = GetParam();
-    SCOPED_TRACE("input \"" + Escape(c.input) + "\"");
-    Outcome outcome = RunProgram(c.input);
-    EXPECT_TRUE(EndedWith(outcome, 1));
-    EXPECT_EQ(Escape(outcome.out), Escape(c.out));
-    EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(Pipes, BadInput, ::testing::ValuesIn(InputFailures()),
-                         [](const ::testing::TestParamInfo<InputFailure>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------
 // Standard descriptors that are closed, are devices, or are not what a
@@ -172,43 +106,6 @@ TEST_P(Descriptors, EndAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Standard, Descriptors, ::testing::ValuesIn(DescriptorCases()),
                          [](const ::testing::TestParamInfo<DescriptorCase>& test) { return test.param.name; });
-
-// ---------------------------------------------------------------------------
-// The reader of the output pipe has gone before the program writes.
-
-TEST(ReaderGone, WriteFailureIsReportedNotASignal) {
-    struct Case {
-        const char* name;
-        std::string input;
-        int status;
-        const char* message;  // null: nothing on stderr
-    };
-    const Case cases[] = {
-        // Twenty prompts pass 128 bytes: a write happens during the dialogue.
-        {"output beyond one buffer", InputWith(20, 0, ""), 1, "I/O error 32"},
-        // All output fits the buffer: the write-out at the end of the run
-        // fails, and that is reported too.
-        {"output within one buffer", kSize3Input, 1, "I/O error 32"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int ends[2];
-        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        close(ends[0]);
-        Options options;
-        options.out = Stream::UseFd(ends[1]);
-        e2e::Child child(options);
-        close(ends[1]);
-        child.Write(c.input);
-        Outcome outcome = child.Finish();
-        EXPECT_TRUE(EndedWith(outcome, c.status));
-        if (c.message == nullptr) {
-            EXPECT_EQ(Escape(outcome.err), "");
-        } else {
-            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), c.message));
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // A write past the file-size limit fails with EFBIG and is reported like any

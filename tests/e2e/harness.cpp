@@ -99,7 +99,7 @@ bool ReadTarget(int& argc, char** argv) {
                      value("--runner=", [&](std::string v) { target.runner.push_back(std::move(v)); }) ||
                      value("--argv0-option=", [&](std::string v) { target.argv0Option = std::move(v); }) ||
                      value("--module=", [&](std::string v) { target.module = std::move(v); }) ||
-                     value("--system=", [&](std::string v) { target.windows = v == "windows"; }) ||
+                     value("--system=", [&](std::string v) { target.system = std::move(v); }) ||
                      value("--deadline-ms=", [&](std::string v) { target.deadline = Millis(std::stol(v)); }) ||
                      value("--env=", [](std::string v) {
                          std::size_t is = v.find('=');
@@ -112,12 +112,13 @@ bool ReadTarget(int& argc, char** argv) {
         if (!known) {
             std::fprintf(stderr,
                          "%s: unknown argument %s (the target: --program=PATH --runner=WORD... "
-                         "--argv0-option=OPTION --module=NAME --system=linux|windows --deadline-ms=N "
+                         "--argv0-option=OPTION --module=NAME --system=linux|win32|win64 --deadline-ms=N "
                          "--env=NAME[=VALUE])\n",
                          argv[0], argv[i]);
             return false;
         }
     }
+    target.windows = target.system.rfind("win", 0) == 0;
     if (target.module.empty()) target.module = target.program.substr(target.program.find_last_of('/') + 1);
     argc = 1;
     return true;
