@@ -112,7 +112,7 @@ std::vector<DialogueCase> CoreCases() {
         Failing("Size101", "101\n", kSizePrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100", kBoth),
         // The write at the end of the run fails, or one during the dialogue
         // (twenty prompts pass 128 bytes): reported, not a signal.  The
-        // error numbers are each system's.
+        // error numbers are each system's (Wine's 233 for Windows' 232).
         {"OutputLostAtTheEnd", kSize3Input, "", "EInOutError", "I/O error 32", "I/O error 233", {ReaderGone}},
         {"OutputLostMidway", InputWith(20, 0, ""), "", "EInOutError", "I/O error 32", "I/O error 233", {ReaderGone}},
         Failing("OutputNotOpen", kSize3Input, "", "EInOutError", "I/O error 105", {NoOutput, EventOutput}),
