@@ -254,7 +254,6 @@ Ran RunWired(const DialogueCase& c, Wiring wiring) {
     e2e::TempDir dir;
     const std::string in = dir.File("in.bin"), out = dir.File("out.bin"), err = dir.File("err.bin");
     WriteFile(in, c.input);
-    const Stream pipe = Stream::MakePipe();
     const Stream inFile = Stream::OpenPath(in, O_RDONLY);
     const Stream outFile = Stream::OpenPath(out, O_WRONLY | O_CREAT | O_TRUNC);
     const Stream errFile = Stream::OpenPath(err, O_WRONLY | O_CREAT | O_TRUNC);
@@ -317,19 +316,9 @@ Ran RunWired(const DialogueCase& c, Wiring wiring) {
             break;
     }
     Ran run;
-    // Where a kernel without 32-bit support runs Wine's 32-bit loader
-    // under qemu, the emulator now and then dies of a signal inside one of
-    // Wine's own processes and says so.  That is the test machine failing,
-    // not the program (a fault of the program reaches Wine's handler,
-    // never the emulator's), so such a run is made again, at most twice.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        run.outcome = e2e::RunProgram(options, c.input);
-        run.out = options.out.kind == Stream::Kind::Pipe ? run.outcome.out : e2e::ReadFile(out);
-        run.err = options.err.kind == Stream::Kind::Pipe ? run.outcome.err : e2e::ReadFile(err);
-        const bool emulatorDied = (run.err + run.out).find("qemu: uncaught target signal") != std::string::npos;
-        if (!windows || !emulatorDied) break;
-        std::printf("attempt %d: the emulator under Wine died\n", attempt);
-    }
+    run.outcome = e2e::RunProgram(options, c.input);
+    run.out = options.out.kind == Stream::Kind::Pipe ? run.outcome.out : e2e::ReadFile(out);
+    run.err = options.err.kind == Stream::Kind::Pipe ? run.outcome.err : e2e::ReadFile(err);
     if (sharedFd >= 0) close(sharedFd);
     if (goneFd >= 0) close(goneFd);
     return run;
@@ -341,7 +330,19 @@ TEST_P(Dialogue, EndsAsTheRowSays) {
     const DialogueCase& c = GetParam().c;
     const Wiring wiring = GetParam().wiring;
     SCOPED_TRACE("input \"" + Escape(c.input) + "\", wiring " + NameOf(wiring));
-    Ran run = RunWired(c, wiring);
+    // Where a kernel without 32-bit support runs Wine's 32-bit loader
+    // under qemu, the emulator now and then dies of a signal inside one of
+    // Wine's own processes and says so.  That is the test machine failing,
+    // not the program (a fault of the program reaches Wine's handler,
+    // never the emulator's), so such a run is made again, at most twice.
+    Ran run;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        run = RunWired(c, wiring);
+        if (!e2e::TheTarget().windows || (run.err + run.out).find("qemu: uncaught target signal") == std::string::npos) {
+            break;
+        }
+        std::printf("attempt %d: the emulator under Wine died\n", attempt);
+    }
     EXPECT_TRUE(EndedWith(run.outcome, c.cls == nullptr ? 0 : 1));
     const bool outputSeen = wiring != NullOutput && wiring != ReaderGone && wiring != NoOutput && wiring != EventOutput;
     const char* message = e2e::TheTarget().windows && c.windowsMessage != nullptr ? c.windowsMessage : c.message;
