@@ -43,13 +43,13 @@ using e2e::Transcript;
 // Windows parent's doing (pipe_feeder.exe starts the program); on Linux
 // each is the wiring that a Linux parent makes of the same intent.
 enum class Wiring {
-    Pipes,        // input, output and error: pipes
-    Files,        // all three: files
-    PipeToFile,   // input a pipe, output and error files
-    FileToPipe,   // input a file, output a pipe, error a file
-    Merged,       // input a file, output and error one file
-    NullOutput,   // input a file, output the null device
-    ReaderGone,   // output a pipe whose reader has gone: a write fails
+    Pipes,       // input, output and error: pipes
+    Files,       // all three: files
+    PipeToFile,  // input a pipe, output and error files
+    FileToPipe,  // input a file, output a pipe, error a file
+    Merged,      // input a file, output and error one file
+    NullOutput,  // input a file, output the null device
+    ReaderGone,  // output a pipe whose reader has gone: a write fails
     // From here on, a Windows parent's (in this order):
     ParentPipes,  // the parent's pipes; the end of the input is a broken pipe on Windows
     NoOutput,     // no standard output: a null handle; on Linux closed
@@ -58,8 +58,8 @@ enum class Wiring {
 };
 
 const char* NameOf(Wiring wiring) {
-    static const char* const names[] = {"pipe",     "file", "pipe_file", "file_pipe", "merged",      "null",
-                                        "gone",     "winpipe", "out_null", "out_event", "in_write_end"};
+    static const char* const names[] = {"pipe", "file",    "pipe_file", "file_pipe", "merged",      "null",
+                                        "gone", "winpipe", "out_null",  "out_event", "in_write_end"};
     return names[static_cast<int>(wiring)];
 }
 
@@ -70,8 +70,8 @@ const std::vector<Wiring> kBoth = {Pipes, Files};
 struct DialogueCase {
     const char* name;
     std::string input;
-    std::string out;              // standard output (before the report, if any)
-    const char* cls = nullptr;    // null: status 0 and nothing on standard error
+    std::string out;            // standard output (before the report, if any)
+    const char* cls = nullptr;  // null: status 0 and nothing on standard error
     const char* message = nullptr;
     // The Windows build's message where its system's error differs.
     const char* windowsMessage = nullptr;
@@ -83,7 +83,7 @@ DialogueCase Clean(const char* name, std::string input, std::string out, std::ve
 }
 
 DialogueCase Failing(const char* name, std::string input, std::string out, const char* cls, const char* message,
-             std::vector<Wiring> wirings = kPipe) {
+                     std::vector<Wiring> wirings = kPipe) {
     return {name, std::move(input), std::move(out), cls, message, nullptr, std::move(wirings)};
 }
 
@@ -116,7 +116,12 @@ std::vector<DialogueCase> CoreCases() {
         {"OutputLostAtTheEnd", kSize3Input, "", "EInOutError", "I/O error 32", "I/O error 233", {ReaderGone}},
         {"OutputLostMidway", InputWith(20, 0, ""), "", "EInOutError", "I/O error 32", "I/O error 233", {ReaderGone}},
         Failing("OutputNotOpen", kSize3Input, "", "EInOutError", "I/O error 105", {NoOutput, EventOutput}),
-        {"InputNotReadable", kSize3Input, kSizePrompt, "EInOutError", "I/O error 9", "File access denied",
+        {"InputNotReadable",
+         kSize3Input,
+         kSizePrompt,
+         "EInOutError",
+         "I/O error 9",
+         "File access denied",
          {WriteEndIn}},
     };
 }
@@ -148,7 +153,10 @@ std::vector<DialogueCase> MoreCases() {
         Clean("EndOfInputByte26", "2\n5\x1a\n9\n", Transcript(2, {"    5.00", "    0.00"}, {"    0.00", "    5.00"}),
               kBoth),
         // Blank lines, a tab, a form feed and NUL bytes around the numbers.
-        Clean("SeparatorsAroundNumbers", std::string("\n\n\t2\f\n\0" "1\0\n2\n\n", 13),
+        Clean("SeparatorsAroundNumbers",
+              std::string("\n\n\t2\f\n\0"
+                          "1\0\n2\n\n",
+                          13),
               Transcript(2, {"    1.00", "    2.00"}, {"    1.00", "    2.00"}), kBoth),
         Clean("SizeOne", "1\n-1.5\n\n", Transcript(1, {"   -1.50"}, {"   -1.50"}), kBoth),
         Clean("AlreadyAscending", "3\n1\n2\n3\n\n",
@@ -184,25 +192,22 @@ std::vector<DialogueCase> MoreCases() {
 
         Failing("RealForSize", "1.5\n", kSizePrompt, "EInOutError", "Invalid numeric input"),
         Failing("SizeBeyondInteger", "2147483648\n", kSizePrompt, "EInOutError", "Invalid numeric input"),
-        Failing("SizeOfFortyDigits", std::string(40, '1') + "\n", kSizePrompt, "EInOutError",
-                "Invalid numeric input"),
-        Failing("DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError",
-                "Invalid numeric input", kBoth),
+        Failing("SizeOfFortyDigits", std::string(40, '1') + "\n", kSizePrompt, "EInOutError", "Invalid numeric input"),
+        Failing("DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError", "Invalid numeric input",
+                kBoth),
         Failing("DecimalCommaSecondElement", InputWith(3, 2, "1,5"), Prompts(2), "EInOutError",
                 "Invalid numeric input"),
         Failing("NotANumberElement", InputWith(2, 2, "nan"), Prompts(2), "EInOutError", "Invalid numeric input"),
         Failing("HexadecimalElement", InputWith(2, 1, "$10"), Prompts(1), "EInOutError", "Invalid numeric input"),
         Failing("NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), Prompts(3), "EInOutError", "Invalid numeric input"),
         Failing("HighByteAfterDigit", "1\n1\xe9\n", Prompts(1), "EInOutError", "Invalid numeric input", kBoth),
-        Failing("OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow",
-                "Floating point overflow", kBoth),
+        Failing("OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow", "Floating point overflow",
+                kBoth),
         Failing("Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), Prompts(3), "EOverflow",
                 "Floating point overflow"),
-        Failing("Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow",
-                "Floating point overflow"),
+        Failing("Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow", "Floating point overflow"),
         // Beyond the extended range: fails while the number is converted.
-        Failing("Overflow1E5000", InputWith(3, 3, "1E5000"), Prompts(3), "EOverflow", "Floating point overflow",
-                kBoth),
+        Failing("Overflow1E5000", InputWith(3, 3, "1E5000"), Prompts(3), "EOverflow", "Floating point overflow", kBoth),
         Failing("Overflow1E5119", InputWith(2, 1, "1e5119"), Prompts(1), "EOverflow", "Floating point overflow"),
         Failing("Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), Prompts(1), "EOverflow", "Floating point overflow"),
         // A size above the capacity ends the run before any element prompt.
@@ -338,7 +343,8 @@ TEST_P(Dialogue, EndsAsTheRowSays) {
     Ran run;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         run = RunWired(c, wiring);
-        if (!e2e::TheTarget().windows || (run.err + run.out).find("qemu: uncaught target signal") == std::string::npos) {
+        if (!e2e::TheTarget().windows ||
+            (run.err + run.out).find("qemu: uncaught target signal") == std::string::npos) {
             break;
         }
         std::printf("attempt %d: the emulator under Wine died\n", attempt);

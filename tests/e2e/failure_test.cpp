@@ -24,6 +24,7 @@ namespace {
 
 using e2e::EndedWith;
 using e2e::Escape;
+using e2e::InputWith;
 using e2e::IsReport;
 using e2e::kEmptyOutput;
 using e2e::kSize3Input;
@@ -33,7 +34,6 @@ using e2e::Options;
 using e2e::Outcome;
 using e2e::Prompts;
 using e2e::RunProgram;
-using e2e::InputWith;
 using e2e::Stream;
 
 // ---------------------------------------------------------------------------

@@ -26,13 +26,13 @@ using Clock = std::chrono::steady_clock;
 
 // The program under test and how it is started.
 struct Target {
-    std::string program;                   // --program=PATH; the build's vektor when not given
-    std::vector<std::string> runner;       // --runner=WORD, once for each word of its command
-    std::string argv0Option;               // --argv0-option=OPTION: the runner's option that sets argv[0]
-    std::string module;                    // --module=NAME; the program's file name when not given
-    std::string system = "linux";          // --system=linux|win32|win64: the table of machines' debian column
-    bool windows = false;                  // a Windows executable: system win32 or win64
-    Millis deadline{10000};                // --deadline-ms=N: each run is killed this long after its start
+    std::string program;              // --program=PATH; the build's vektor when not given
+    std::vector<std::string> runner;  // --runner=WORD, once for each word of its command
+    std::string argv0Option;          // --argv0-option=OPTION: the runner's option that sets argv[0]
+    std::string module;               // --module=NAME; the program's file name when not given
+    std::string system = "linux";     // --system=linux|win32|win64: the table of machines' debian column
+    bool windows = false;             // a Windows executable: system win32 or win64
+    Millis deadline{10000};           // --deadline-ms=N: each run is killed this long after its start
 };
 // Takes the target's options out of argv (after GoogleTest has taken its
 // own) and sets the environment that --env=NAME=VALUE gives (--env=NAME

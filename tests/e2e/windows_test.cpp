@@ -61,7 +61,8 @@ PeImage ReadPe(const std::string& path) {
     auto u = [&](std::size_t at, int width) {
         std::uint64_t value = 0;
         if (at + static_cast<std::size_t>(width) > bytes.size()) return value;
-        for (std::size_t i = static_cast<std::size_t>(width); i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        for (std::size_t i = static_cast<std::size_t>(width); i-- > 0;)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
         return value;
     };
     const std::size_t header = u(0x3C, 4);
