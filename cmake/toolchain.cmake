@@ -25,6 +25,7 @@ if(NOT VEKTOR_MACHINE)
   message(FATAL_ERROR "cmake/toolchain.cmake builds for the machine that VEKTOR_MACHINE names (the presets set it)")
 endif()
 vektor_machine(${VEKTOR_MACHINE})
+set(VEKTOR_MACHINE_TESTED ${machine_tested})
 
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${machine_triple}")
 if(machine_system STREQUAL "windows")
