@@ -77,9 +77,9 @@ endif()
 # The optional tools of the package, Windows and release tests, which skip,
 # saying why, where theirs is missing.
 if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
-  vektor_tool(VEKTOR_LINTIAN lintian "the tests package.lintian, release.deb.*" lintian)
+  vektor_tool(VEKTOR_LINTIAN lintian "the tests release.deb.*" lintian)
   vektor_tool(VEKTOR_GROFF groff-base "the tests package.manpage, package.windows_texts" groff)
-  vektor_tool(VEKTOR_DPKG_DEB "dpkg and file" "the test package.deb" dpkg-deb)
+  vektor_tool(VEKTOR_DPKG_DEB "dpkg and file" "the Debian packages of the tests release.*" dpkg-deb)
   vektor_tool(VEKTOR_REPROTEST "reprotest diffoscope-minimal" "the test release.reproducible" reprotest)
   vektor_machine_lines(lines)
   foreach(line IN LISTS lines)
