@@ -2,10 +2,11 @@
 # The install, the manual and the release files as a user meets them:
 # package_test.sh MODE ARGUMENTS..., one mode a test (tests/package/
 # CMakeLists.txt gives each its arguments):
-#   install BUILD WORK CMAKE [CONFIG]
-#                     cmake --install into a prefix: the size-3 dialogue,
-#                     the manual where man finds it, the documents, and the
-#                     install manifest naming every file
+#   install BUILD WORK CMAKE E2E [CONFIG]
+#                     cmake --install into a prefix: the installed vektor
+#                     on the end-to-end program E2E's core rows and command
+#                     line, the manual where man finds it, the documents,
+#                     and the install manifest naming every file
 #   manpage PAGE      groff and man find nothing to warn of, in the Linux
 #                     and the Windows text; the Linux page in Linux terms
 #   windows-texts SOURCE WORK CMAKE
@@ -15,17 +16,18 @@
 #   sums OUT WORK     SHA256SUMS names every file and matches it
 #   source OUT WORK   the archive unpacked, README's command (its first line
 #                     that starts with cmake and ends with ./...vektor)
-#                     builds and runs the size-3 dialogue
+#                     builds the vektor that it starts, which the end-to-end
+#                     program VEKTOR_E2E runs
 #   deb OUT WORK ARCH PRESET RUNNER PIE TRIPLE E2E
 #                     lintian; the control fields, the changelog's newest
 #                     entry, the manual and documents; the work's build of
 #                     vektor, stripped, is the packaged one byte for byte,
-#                     and hardened; the packaged one runs the end-to-end
-#                     program E2E's core rows and command line (under the
-#                     machine's emulator); installed with dpkg -i as root
+#                     and hardened; the packaged one runs E2E's rows (under
+#                     the machine's emulator), and installed with dpkg -i
+#                     as root
 #   zip OUT WORK NAME WINE E2E FEEDER
 #                     the four files, their texts, and vektor.exe under
-#                     Wine: E2E's core rows, command line and image check
+#                     Wine: E2E's rows and image check
 #                     (FEEDER the Windows tests' pipe_feeder.exe)
 #   reproducible OUT WORK
 #                     reprotest: tools/release --native-only twice, in
@@ -62,10 +64,12 @@ check_docs() {
     done
     note "$1: copyright, README.md.gz and changelog.gz"
 }
-# e2e E2E PROGRAM FILTER [ARGUMENT...]: the end-to-end tests' rows FILTER
-# on PROGRAM.
+# e2e E2E PROGRAM [ARGUMENT...]: the end-to-end tests' core rows of the
+# dialogue and the command line on PROGRAM (with its target's ARGUMENTs),
+# and FILTER's more.
 e2e() {
-    "$1" --program="$2" --gtest_filter="$3" --gtest_brief=1 "${@:4}" || fail "$2: end-to-end rows $3 (above)"
+    "$1" --program="$2" --gtest_filter="Core/*:CommandLine.*${filter-}" --gtest_brief=1 "${@:3}" ||
+        fail "$2: not the end-to-end rows (above)"
 }
 
 mode=${1:-}
@@ -80,10 +84,10 @@ sums | source | deb | zip | reproducible)
 esac
 case $mode in
 install)
-    build=$1 work=$2 cmake=$3 config=${4:-} prefix=$2/prefix
+    build=$1 work=$2 cmake=$3 config=${5:-} prefix=$2/prefix
     rm -rf "$work" && mkdir -p "$work"
     "$cmake" --install "$build" --prefix "$prefix" ${config:+--config "$config"} || fail "cmake --install failed"
-    transcript "$work/run" "$prefix/bin/vektor" || fail "the installed vektor: not the size-3 transcript (above)"
+    e2e "$4" "$prefix/bin/vektor"
     check_manpage_gz "$prefix/share/man/man1/vektor.1.gz"
     check_docs "$prefix/share/doc/vektor"
     # No uncompressed page; the Debian changelog and lintian overrides are the package's alone.
@@ -153,10 +157,7 @@ source)
         fail "README.md has no command that builds and starts vektor"
     (cd "$scratch/vektor-$version" && bash -c "${command% && *}") >"$scratch/build.log" 2>&1 ||
         { tail -n 40 "$scratch/build.log" && fail "README's command does not build vektor"; }
-    transcript "$scratch/run" bash -c "cd '$scratch/vektor-$version' && ${command##* && }" ||
-        fail "README's command: not the size-3 transcript (above)"
-    [[ $(cd "$scratch/vektor-$version" && ${command##* && } --version) == "vektor $version" ]] ||
-        fail "README's vektor --version does not print vektor $version"
+    e2e "$VEKTOR_E2E" "$scratch/vektor-$version/${command##* && }"
     ;;
 
 deb)
@@ -195,11 +196,11 @@ deb)
         command -v "$runner" >/dev/null || skip "no $runner (package qemu-user-static)"
         runner_args=("--runner=$(command -v "$runner")" --argv0-option=-0)
     fi
-    e2e "$e2e" "$scratch/root/usr/bin/vektor" 'Core/*:CommandLine.*' "${runner_args[@]}"
+    e2e "$e2e" "$scratch/root/usr/bin/vektor" "${runner_args[@]}"
     # Installed as a user installs it, where the tests run as root and it is not installed yet.
     [[ $runner == native && $(id -u) == 0 ]] && ! dpkg -s vektor &>/dev/null || exit 0
     dpkg -i "$deb" && trap 'dpkg -r vektor >/dev/null' EXIT || fail "dpkg -i $deb"
-    transcript "$scratch/installed" /usr/bin/vektor || fail "the installed vektor: not the size-3 transcript (above)"
+    e2e "$e2e" /usr/bin/vektor
     day=$(date -u -d "@$(git -C "$lib_root" log -1 --format=%ct)" +%F)
     [[ $(man -w vektor) == /usr/share/man/man1/vektor.1.gz ]] &&
         zcat "$(man -w vektor)" | grep -q "^\.TH VEKTOR 1 $day \"vektor $version\"" || fail "man -w vektor: not the page of $day, $version"
@@ -218,7 +219,7 @@ zip)
     "$wine" wineboot -i &>/dev/null && wineserver -w || fail "Wine cannot make its prefix"
     # Beside it the test helper that wires its streams as a Windows parent does.
     mkdir "$scratch/run" && cp "$scratch/$top/vektor.exe" "$feeder" "$scratch/run/" || fail "no $feeder to run vektor.exe beside"
-    e2e "$e2e" "$scratch/run/vektor.exe" 'Core/*:CommandLine.*:WindowsImage.*' --system="$name" --runner="$wine" --deadline-ms=120000
+    filter=:WindowsImage.* e2e "$e2e" "$scratch/run/vektor.exe" --system="$name" --runner="$wine" --deadline-ms=120000
     wineserver -k 2>/dev/null
     ;;
 
