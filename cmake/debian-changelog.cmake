@@ -8,26 +8,10 @@
 # text, <OUT_VAR>_VERSION the newest version.  A line that fits none of these
 # forms stops the configuration, so nothing is silently dropped.
 
-# The day of the week of a date in the Gregorian calendar, as Debian's date
-# line writes it (Sakamoto's method; 0 is Sunday).
-function(_vektor_weekday year month day out_var)
-  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-  math(EXPR index "${month} - 1")
-  list(GET offsets ${index} offset)
-  if(month LESS 3)
-    math(EXPR year "${year} - 1")
-  endif()
-  math(EXPR weekday "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${offset} + ${day}) % 7")
-  set(names Sun Mon Tue Wed Thu Fri Sat)
-  list(GET names ${weekday} name)
-  set(${out_var} ${name} PARENT_SCOPE)
-endfunction()
-
 function(vektor_debian_changelog markdown package revision maintainer out_var)
   file(READ "${markdown}" text)
   string(REPLACE "\r" "" text "${text}")
   string(APPEND text "\n")
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 
   set(result "")
   set(newest "")
@@ -49,14 +33,9 @@ function(vektor_debian_changelog markdown package revision maintainer out_var)
       set(in_release OFF)
       if(line MATCHES "^## \\[?([0-9][^] ]*)\\]? - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
         set(version ${CMAKE_MATCH_1})
-        set(year ${CMAKE_MATCH_2})
-        # Without the leading zeros, for list(GET).
-        math(EXPR month "${CMAKE_MATCH_3}")
-        math(EXPR day "${CMAKE_MATCH_4}")
-        set(day2 ${CMAKE_MATCH_4})
-        _vektor_weekday(${year} ${month} ${day} weekday)
-        math(EXPR month_index "${month} - 1")
-        list(GET months ${month_index} month_name)
+        # The day as Debian's date line writes it (RFC 5322: "Mon, 14 Dec 2026 00:00:00 +0000").
+        execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}"
+          OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         if(newest STREQUAL "")
           set(newest ${version})
         else()
@@ -64,7 +43,7 @@ function(vektor_debian_changelog markdown package revision maintainer out_var)
         endif()
         string(APPEND result "${package} (${version}-${revision}) unstable; urgency=medium\n")
         set(body "")
-        set(trailer " -- ${maintainer}  ${weekday}, ${day2} ${month_name} ${year} 00:00:00 +0000\n")
+        set(trailer " -- ${maintainer}  ${date}\n")
         set(in_release ON)
       elseif(NOT line MATCHES "^## \\[?Unreleased\\]?$")
         message(FATAL_ERROR "${markdown}:${line_number}: a version heading is "
