@@ -79,9 +79,12 @@ mergeInto(LibraryManager.library, {
     var page = Module['vektorConsole'];
     if (page) {
       return Asyncify.handleSleep(function(wakeUp) {
+        // The run goes on inside wakeUp; its end unwinds out of it.
         page.read(size).then(function(bytes) {
           HEAPU8.set(bytes.subarray(0, size), buffer);
           wakeUp(Math.min(bytes.length, size));
+        }).catch(function(error) {
+          if (error !== 'unwind') throw error;
         });
       });
     }
