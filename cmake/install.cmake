@@ -1,5 +1,6 @@
 # Installation and packages: cmake --install, cpack (the Debian package, or
-# in a MinGW build the zip: package-deb.cmake, package-win32.cmake) and cpack
+# in a MinGW build the zip: package-deb.cmake, package-win32.cmake; in the
+# WebAssembly build the web zip, web/package.cmake) and cpack
 # --config CPackSourceConfig.cmake (the source archive).
 #
 # What a plain install puts in place is the install component "vektor"; the
@@ -91,6 +92,8 @@ set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/package-win32.cmake)
+elseif(EMSCRIPTEN)
+  include(${PROJECT_SOURCE_DIR}/web/package.cmake)
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/package-deb.cmake)
 endif()

@@ -14,16 +14,30 @@
 // checks that the module's bytes built into vektor-wasm.js are vektor.wasm's.
 // A screenshot of the size-3 dialogue is left in the build tree.
 //
-// node browser_test.js PAGE-DIR NODE-MODULES SIZE3-IN SIZE3-OUT SCREENSHOT
+// node browser_test.js PAGE NODE-MODULES SIZE3-IN SIZE3-OUT SCREENSHOT
+// PAGE is the page's folder, or the web zip, which is unpacked into a fresh
+// folder first (by cmake -E tar, the CMake that the environment's
+// VEKTOR_CMAKE names, else cmake on PATH).
 // Exit status 0 passed, 1 failed, 77 skipped (a line SKIPPED: says why).
 'use strict';
 
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 
-const [pageDir, modulesDir, size3In, size3Out, screenshot] = process.argv.slice(2);
+const [page, modulesDir, size3In, size3Out, screenshot] = process.argv.slice(2);
+let pageDir = page;
+if (page.endsWith('.zip')) {
+  const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'vektor-web-zip.'));
+  execFileSync(process.env.VEKTOR_CMAKE || 'cmake', ['-E', 'tar', 'xf', path.resolve(page)], { cwd: fresh });
+  const top = fs.readdirSync(fresh);
+  if (top.length !== 1) throw new Error(`${page} does not hold one folder: ${top.join(' ')}`);
+  pageDir = path.join(fresh, top[0]);
+  console.log(`unpacked ${page} into ${pageDir}`);
+}
 const chromiumPaths = ['/usr/bin/chromium', '/usr/bin/chromium-browser'];
 
 function skip(what) {
