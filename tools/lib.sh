@@ -108,6 +108,12 @@ needs_coverage=(cmake make g++ libgtest-dev gcovr)
 # The instruction guard (.ci/bench-guard.sh): the builds, callgrind, the
 # floor program.
 needs_guard=(cmake g++ make valgrind gcc libc6-dev binutils file)
+# The WebAssembly build (wasm32) and its tests: Emscripten, Node.js, and
+# Chromium for the browser test; the npm of needs_npm where nodejs brings no
+# npm of its own (Debian's does not, NodeSource's does), for the page's
+# packages.
+needs_web=(emscripten nodejs chromium libgtest-dev)
+needs_npm() { command -v npm >/dev/null || echo npm; }
 # release_native_needs: "COMMAND PACKAGE WHAT-FOR" for each tool that
 # tools/release needs on this machine alone (--native-only); needs_release,
 # their packages.
@@ -148,17 +154,21 @@ needs_windows() {
 # release needs beyond --native-only, from the table's release column.  A
 # command given as a|b|c is found under any of its names.
 release_cross_needs() {
-    local debian triple package release
+    local debian triple package release system
     if [[ -n $(machine_field preset release=zip) ]]; then
-        echo "zip zip packs the Windows zips"
+        echo "zip zip packs the Windows and web zips"
     fi
-    while read -r debian triple package release; do
-        if [[ $release == zip ]]; then
+    while read -r debian triple package release system; do
+        if [[ $system == emscripten ]]; then
+            echo "em++ $package builds vektor.js of the $debian zip"
+            echo "node nodejs runs Emscripten and the $debian zip's tests"
+            echo "npm npm installs xterm.js for the $debian zip's page"
+        elif [[ $release == zip ]]; then
             echo "$triple-g++|$triple-g++-win32|$triple-g++-posix $package builds vektor.exe of the $debian zip"
         else
             echo "$triple-g++ $package builds the $debian package"
         fi
-    done < <(machine_field debian,triple,package,release runner!=native release!=no)
+    done < <(machine_field debian,triple,package,release,system runner!=native release!=no)
 }
 
 # optional_tools: shell patterns of the commands that only the optional
