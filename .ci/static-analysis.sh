@@ -6,9 +6,10 @@
 # (preset default) and "software" (VEKTOR_EXTENDED=software).  Each is only
 # configured, without tests and without link-time optimisation, whose flags
 # clang does not know.  cppcheck reads the Windows platform file on its own,
-# with _WIN32 defined.  Any finding fails the script, after all have run; a
-# finding that is not a fault is suppressed on its line with the reason
-# (NOLINT(check), cppcheck-suppress).  Installs what a fresh machine lacks.
+# with _WIN32 defined, and both tools the WebAssembly one.  Any finding fails
+# the script, after all have run; a finding that is not a fault is
+# suppressed on its line with the reason (NOLINT(check), cppcheck-suppress).
+# Installs what a fresh machine lacks.
 #
 #   STATIC_ANALYSIS_WORK  where the build trees go (default: a new folder
 #                         under /tmp)
@@ -47,6 +48,12 @@ for config in x87:default software:software; do
     run "$name cppcheck" "${cppcheck[@]}" --project="$dir/compile_commands.json" || :
 done
 run "win32 cppcheck on src/platform/win32.cpp" "${cppcheck[@]}" -D_WIN32 -DWIN32_LEAN_AND_MEAN -I src src/platform/win32.cpp || :
+# The WebAssembly platform file includes only the project's headers: both
+# read it with this machine's compiler.
+run "emscripten clang-tidy on src/platform/emscripten.cpp" \
+    clang-tidy-14 --quiet src/platform/emscripten.cpp -- -std=c++20 -I src -D__EMSCRIPTEN__ || :
+run "emscripten cppcheck on src/platform/emscripten.cpp" "${cppcheck[@]}" -D__EMSCRIPTEN__ -I src \
+    src/platform/emscripten.cpp || :
 
 say "summary"
 ((${#problems[@]} == 0)) || echo "  logs: $work"
