@@ -12,8 +12,6 @@
 
 // The host's side, in emscripten.js.
 extern "C" {
-// What the host prepares before the first request.
-void vektor_host_start();
 // The kind of a standard descriptor: 0 a terminal or other character device,
 // 1 anything else, 2 a descriptor whose kind cannot be told, -1 none.
 int vektor_host_stream(int fd);
@@ -42,12 +40,10 @@ int DescriptorOf(StdStream stream) {
 
 }  // namespace
 
-// Node itself keeps a write to a pipe whose reader has gone from ending the
-// process (it ignores SIGPIPE); the host does the same for a file grown past
-// its limit.
-void StartUpPlatform() {
-    vektor_host_start();
-}
+// Nothing to prepare: Node itself ignores SIGPIPE and SIGXFSZ, so a write
+// to a pipe whose reader has gone or past the file-size limit fails with
+// its error number, as on Linux.
+void StartUpPlatform() {}
 
 bool GetStdHandle(StdStream stream, Handle& handle) {
     int fd = DescriptorOf(stream);

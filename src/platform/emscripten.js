@@ -55,13 +55,6 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  vektor_host_start__deps: ['$vektorHost'],
-  vektor_host_start: function() {
-    // A write past the file-size limit fails with EFBIG instead of ending
-    // Node by SIGXFSZ, as on Linux, where the program ignores that signal.
-    if (!Module['vektorConsole'] && ENVIRONMENT_IS_NODE) process.on('SIGXFSZ', function() {});
-  },
-
   vektor_host_stream__deps: ['$vektorHost'],
   vektor_host_stream: function(fd) {
     if (Module['vektorConsole']) return 0;

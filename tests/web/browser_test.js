@@ -8,7 +8,8 @@
 //   prompt, and the run ends with status 0;
 // - abc at the size prompt: the failure report in the terminal, status 1;
 // - a size and then Ctrl-D at the start of the first element's line: the
-//   input ends there, every missing number is 0, status 0.
+//   input ends there, every missing number is 0, status 0;
+// - Ctrl-C: the run ends at once with status 130.
 //
 // Every request that the page makes must be for its own folder.  Also
 // checks that the module's bytes built into vektor-wasm.js are vektor.wasm's.
@@ -211,6 +212,15 @@ async function dialogueRuns(page, where, takeScreenshot) {
   check(shown === zeros, `${where}: Ctrl-D at a line's start ends the input, the missing numbers are 0`,
     `expected:\n${zeros}\nshown:\n${shown}`);
   check(early === '0', `${where}: the run ended by Ctrl-D ends with status 0 (got ${early})`);
+
+  // Ctrl-C ends the run at once, with no report, as an interrupt does.
+  await startRun(page, false);
+  await page.keyboard.type('4');
+  await page.keyboard.press('Control+C');
+  const interrupted = await ended(page);
+  const cut = await screenText(page);
+  check(cut === 'Zadej rozmer: 4^C' && interrupted === '130', `${where}: Ctrl-C ends the run with status 130`,
+    `status ${interrupted}, shown:\n${cut}`);
 }
 
 async function main() {
