@@ -254,8 +254,46 @@ windows_zip() {
         ) || problems+=("vektor.exe of the $name zip under Wine (see above)")
     fi
 }
+# --- The web zip ---------------------------------------------------------------
+# web_zip ZIP: unpacked into a fresh folder as a user unpacks it: its files,
+# node vektor.js there as the Linux program, and its page in the browser test
+# from that folder and a server (with the npm packages of a wasm32 build in
+# this tree; without them it says so).
+web_zip() {
+    local zip=$1 dir=$work/web top listing modules
+    say "the web zip"
+    top=$(basename "$zip" .zip)
+    rm -rf "$dir" && mkdir -p "$dir" && unzip -q "$zip" -d "$dir" || { problem "$zip does not unpack" && return; }
+    listing=$(cd "$dir" && find . -type f | LC_ALL=C sort | sed "s|^\./$top/||" | tr '\n' ' ')
+    echo "  unpacks into $top/: $listing"
+    [[ $listing == "LICENSE.txt README.txt index.html page.css page.js vektor-wasm.js vektor.js vektor.wasm xterm-LICENSE.txt xterm.css xterm.js " ]] ||
+        problem "the web zip holds other files than the page, the program, the licences and README.txt"
+    grep -q "vektor $version" "$dir/$top/README.txt" || problem "the web zip's README.txt does not name vektor $version"
+    transcript_check "node vektor.js from the web zip" node "$dir/$top/vektor.js"
+    version_check "node vektor.js from the web zip" node "$dir/$top/vektor.js" --version
+    local report status
+    report=$(echo abc | node "$dir/$top/vektor.js" 2>&1 >/dev/null)
+    if [[ $report == 'Exception EInOutError in module vektor.wasm at '* ]]; then
+        echo "  node vektor.js from the web zip: the report names vektor.wasm"
+    else
+        problem "node vektor.js from the web zip: the report of abc does not name vektor.wasm"
+    fi
+    modules=$PWD/build-wasm32/web/npm/node_modules
+    if [[ -d $modules/playwright-core ]]; then
+        node tests/web/browser_test.js "$dir/$top" "$modules" "$transcript_in" "$transcript_out" "$work/web-size3.png"
+        status=$?
+        ((status == 0 || status == 77)) || problem "the web zip's page in the browser (above)"
+    else
+        echo "  SKIPPED: the page in the browser (no $modules: cmake --workflow --preset wasm32 installs it)"
+    fi
+}
+
 for entry in "${zips[@]}"; do
-    windows_zip "${entry%%:*}" "${entry#*:}"
+    if [[ ${entry%%:*} == web ]]; then
+        web_zip "${entry#*:}"
+    else
+        windows_zip "${entry%%:*}" "${entry#*:}"
+    fi
 done
 if [[ $installed_before == no ]]; then
     dpkg -r vektor >/dev/null || problem "dpkg -r vektor failed"

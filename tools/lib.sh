@@ -162,7 +162,8 @@ release_cross_needs() {
         if [[ $system == emscripten ]]; then
             echo "em++ $package builds vektor.js of the $debian zip"
             echo "node nodejs runs Emscripten and the $debian zip's tests"
-            echo "npm npm installs xterm.js for the $debian zip's page"
+            # NodeSource's nodejs brings npm, Debian's does not.
+            command -v npm >/dev/null || echo "npm npm installs xterm.js for the $debian zip's page"
         elif [[ $release == zip ]]; then
             echo "$triple-g++|$triple-g++-win32|$triple-g++-posix $package builds vektor.exe of the $debian zip"
         else
