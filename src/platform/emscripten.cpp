@@ -32,7 +32,6 @@ namespace {
 // Linux's own numbers (those of x86, Arm and most other processors), which
 // the host reports.
 constexpr LinuxErrorNumbers kLinuxNumbers = {28, 122, 13, 1, 2, 24, 23};
-constexpr int kLinuxBrokenPipe = 32;
 
 int DescriptorOf(StdStream stream) {
     return stream == StdStream::Input ? 0 : stream == StdStream::Output ? 1 : 2;
@@ -66,13 +65,12 @@ FileType GetFileType(Handle handle) {
 // The standard descriptors are never closed.
 void CloseHandle(Handle) {}
 
-// A broken pipe on reading is the end of the data, as the other systems
-// count it.
+// The end of a pipe whose writer has gone is the end of the data, as on
+// Linux (emscripten.js sees to it where Node reports it otherwise).
 std::int32_t ReadFile(Handle handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
     int n = vektor_host_read(static_cast<int>(handle.value), buffer, size);
     count = n > 0 ? static_cast<std::uint32_t>(n) : 0;
-    if (n >= 0 || n == -kLinuxBrokenPipe) return 0;
-    return FoldErrorNumber(-n, kLinuxNumbers);
+    return n >= 0 ? 0 : FoldErrorNumber(-n, kLinuxNumbers);
 }
 
 std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {

@@ -86,6 +86,9 @@ mergeInto(LibraryManager.library, {
       try {
         return fs.readSync(fd, HEAPU8, buffer, size, null);
       } catch (error) {
+        // Node on Windows reports the end of a pipe whose writer has gone
+        // as the error EOF; on Linux the read simply delivers nothing.
+        if (error.code === 'EOF') return 0;
         if (error.code === 'EAGAIN') vektorHost.pause();
         else if (error.code !== 'EINTR') return -vektorHost.errorNumber(error);
       }
