@@ -116,11 +116,10 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // The file name of the module, as the script names it (the page's copy,
-  // built into its script, keeps the name).
+  // The file name of the module, as the script names it: the page, which
+  // hands the module its bytes itself, keeps that name too.
   vektor_host_module: function(name, capacity) {
     var file = String(wasmBinaryFile);
-    if (file.startsWith('data:')) file = 'vektor.wasm';
     return stringToUTF8(file.substring(file.lastIndexOf('/') + 1), name, capacity);
   },
 

@@ -107,6 +107,7 @@ function run(command, input) {
     child.stdout.on('data', (d) => out.push(d));
     child.stderr.on('data', (d) => err.push(d));
     child.stdin.on('error', () => {});
+    child.on('error', (error) => resolve({ out: Buffer.alloc(0), err: Buffer.from(String(error)), status: null, signal: null }));
     child.stdin.end(input);
     child.on('close', (status, signal) => resolve({ out: Buffer.concat(out), err: Buffer.concat(err), status, signal }));
   });
