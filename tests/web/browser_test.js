@@ -7,8 +7,9 @@
 //   transcript (tests/e2e/size3.out) with each typed line echoed after its
 //   prompt, and the run ends with status 0;
 // - abc at the size prompt: the failure report in the terminal, status 1;
-// - a size and then Ctrl-D at the start of the first element's line: the
-//   input ends there, every missing number is 0, status 0;
+// - a size handed over by Ctrl-D inside its line, then Enter, then Ctrl-D
+//   at the start of the first element's line: the input ends there, every
+//   missing number is 0, status 0;
 // - Ctrl-C: the run ends at once with status 130.
 //
 // Every request that the page makes must be for its own folder.  Also
@@ -200,9 +201,12 @@ async function dialogueRuns(page, where, takeScreenshot) {
     .test(report), `${where}: abc gives the failure report in the terminal`, report);
   check(failed === '1', `${where}: abc ends with status 1 (got ${failed})`);
 
-  // Ctrl-D at the start of the first element's line ends the input.
+  // Ctrl-D inside a line hands over what is typed, without a line end: the
+  // program reads the size and waits for the rest of its line.  Ctrl-D at
+  // the start of the first element's line ends the input.
   await startRun(page, false);
   await page.keyboard.type('2');
+  await page.keyboard.press('Control+D');
   await page.keyboard.press('Enter');
   await waitForScreen(page, (t) => t.endsWith('A[1]:='), 'the first element\'s prompt');
   await page.keyboard.press('Control+D');
