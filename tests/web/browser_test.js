@@ -12,6 +12,11 @@
 //   missing number is 0, status 0;
 // - Ctrl-C: the run ends at once with status 130.
 //
+// Then random dialogues (compare_dialogues.js makes them) are run in the
+// page, each through a console of the test's own in place of the terminal,
+// and through node vektor.js from the same folder: the same module must give
+// the same standard output, report and exit status, the offset included.
+//
 // Every request that the page makes must be for its own folder.  Also
 // checks that the module's bytes built into vektor-wasm.js are vektor.wasm's.
 // A screenshot of the size-3 dialogue is left in the build tree.
@@ -23,15 +28,16 @@
 // Exit status 0 passed, 1 failed, 77 skipped (a line SKIPPED: says why).
 'use strict';
 
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 
-const [page, modulesDir, size3In, size3Out, screenshot] = process.argv.slice(2);
-let pageDir = page;
+const [page, modules, size3In, size3Out, screenshot] = process.argv.slice(2);
+const modulesDir = path.resolve(modules);
+let pageDir = path.resolve(page);
 if (page.endsWith('.zip')) {
   const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'vektor-web-zip.'));
   execFileSync(process.env.VEKTOR_CMAKE || 'cmake', ['-E', 'tar', 'xf', path.resolve(page)], { cwd: fresh });
@@ -227,6 +233,83 @@ async function dialogueRuns(page, where, takeScreenshot) {
     `status ${interrupted}, shown:\n${cut}`);
 }
 
+// node vektor.js from the page's folder on each input, four at a time;
+// made once for both of the page's origins.
+let nodeRuns = null;
+function underNode(inputs) {
+  if (nodeRuns === null) {
+    nodeRuns = new Promise((resolve) => {
+      const results = [];
+      let next = 0;
+      let running = 0;
+      const start = () => {
+        if (next === inputs.length && running === 0) resolve(results);
+        while (running < 4 && next < inputs.length) {
+          const k = next++;
+          running++;
+          const child = spawn(process.execPath, [path.join(pageDir, 'vektor.js')]);
+          let stdout = '';
+          let stderr = '';
+          child.stdout.on('data', (d) => { stdout += d.toString('latin1'); });
+          child.stderr.on('data', (d) => { stderr += d.toString('latin1'); });
+          child.stdin.on('error', () => {});
+          child.stdin.end(inputs[k]);
+          child.on('close', (status) => {
+            results[k] = { stdout, stderr, status };
+            running--;
+            start();
+          });
+        }
+      };
+      start();
+    });
+  }
+  return nodeRuns;
+}
+
+// Each input through the module in the page: its reads are answered from
+// the input, 128 bytes or fewer at a time, and nothing after its end.
+async function randomInPage(page, where, count, seed) {
+  const { makeDialogues } = require('./compare_dialogues.js');
+  const inputs = makeDialogues(count, seed);
+  const inPage = await page.evaluate(async (texts) => {
+    const bytes = new Uint8Array(vektorWasm.length / 2);
+    for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(vektorWasm.substr(2 * i, 2), 16);
+    const results = [];
+    for (const text of texts) {
+      results.push(await new Promise((resolve) => {
+        const input = Uint8Array.from(text, (c) => c.charCodeAt(0));
+        let at = 0;
+        const streams = { 1: [], 2: [] };
+        const console = {
+          read: (size) => {
+            const chunk = input.subarray(at, at + size);
+            at += chunk.length;
+            return Promise.resolve(chunk);
+          },
+          write: (fd, data) => streams[fd].push(...data),
+          exit: (status) => resolve({ status, out: String.fromCharCode(...streams[1]), err: String.fromCharCode(...streams[2]) }),
+        };
+        createVektor({ wasmBinary: bytes, vektorConsole: console, arguments: [] });
+      }));
+    }
+    return results;
+  }, inputs.map((b) => b.toString('latin1')));
+  const byNode = await underNode(inputs);
+  let differ = 0;
+  inputs.forEach((input, k) => {
+    const r = byNode[k];
+    const same = r.stdout === inPage[k].out && r.stderr === inPage[k].err && r.status === inPage[k].status;
+    if (!same && ++differ <= 3) {
+      console.log(`dialogue ${k}: ${JSON.stringify(input.toString('latin1'))}\n  node: ${r.status} ` +
+        `${JSON.stringify(r.stdout)} ${JSON.stringify(r.stderr)}\n  page: ${inPage[k].status} ` +
+        `${JSON.stringify(inPage[k].out)} ${JSON.stringify(inPage[k].err)}`);
+    }
+  });
+  check(differ === 0, `${where}: ${count} random dialogues (seed ${seed}) in the page as under node: ` +
+    `${count - differ} the same`);
+}
+
 async function main() {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}/`;
@@ -248,6 +331,7 @@ async function main() {
       await page.goto(url);
       try {
         await dialogueRuns(page, where, where === '127.0.0.1');
+        await randomInPage(page, where, 200, 5);
       } catch (error) {
         check(false, `${where}: the page ran the dialogues`, String(error));
       }

@@ -5,6 +5,7 @@
 //
 // node compare_dialogues.js COUNT SEED -- REFERENCE... -- OTHER...
 //   e.g. node compare_dialogues.js 1000 1 -- build-default/vektor -- node build-wasm32/vektor.js
+// Loaded with require, it gives the dialogues alone: makeDialogues(COUNT, SEED).
 //
 // The dialogues (a seeded xorshift generator, so a seed gives the same
 // inputs everywhere): a size token (decimal 0 to 12, now and then with a
@@ -21,26 +22,7 @@
 const { spawn } = require('child_process');
 const fs = require('fs');
 
-const args = process.argv.slice(2);
-const count = Number(args[0]);
-const seed = Number(args[1]);
-const rest = args.slice(2);
-if (rest[0] !== '--' || rest.indexOf('--', 1) < 0 || !(count > 0)) {
-  console.error('usage: node compare_dialogues.js COUNT SEED -- REFERENCE... -- OTHER...');
-  process.exit(2);
-}
-const second = rest.indexOf('--', 1);
-const reference = rest.slice(1, second);
-const other = rest.slice(second + 1);
-for (const command of [reference, other]) {
-  const program = command[command.length - 1];
-  if (!fs.existsSync(program)) {
-    console.log(`SKIPPED: no ${program} (build it first)`);
-    process.exit(77);
-  }
-}
-
-let state = seed >>> 0 || 1;
+let state = 1;
 function random() {
   state ^= state << 13;
   state >>>= 0;
@@ -99,6 +81,11 @@ function dialogue() {
   return Buffer.from(input, 'latin1');
 }
 
+function makeDialogues(count, seed) {
+  state = seed >>> 0 || 1;
+  return Array.from({ length: count }, dialogue);
+}
+
 function run(command, input) {
   return new Promise((resolve) => {
     const child = spawn(command[0], command.slice(1), { stdio: ['pipe', 'pipe', 'pipe'] });
@@ -115,8 +102,8 @@ function run(command, input) {
 
 const placeOfCode = (err) => err.toString('latin1').replace(/ in module .* at [0-9A-F]{8}\./g, ' in module M at X.');
 
-async function main() {
-  const inputs = Array.from({ length: count }, dialogue);
+async function main(count, seed, reference, other) {
+  const inputs = makeDialogues(count, seed);
   const ends = new Map();
   let differ = 0;
   let next = 0;
@@ -145,4 +132,26 @@ async function main() {
   process.exit(differ === 0 ? 0 : 1);
 }
 
-main();
+if (require.main === module) {
+  const args = process.argv.slice(2);
+  const count = Number(args[0]);
+  const seed = Number(args[1]);
+  const rest = args.slice(2);
+  if (rest[0] !== '--' || rest.indexOf('--', 1) < 0 || !(count > 0)) {
+    console.error('usage: node compare_dialogues.js COUNT SEED -- REFERENCE... -- OTHER...');
+    process.exit(2);
+  }
+  const second = rest.indexOf('--', 1);
+  const reference = rest.slice(1, second);
+  const other = rest.slice(second + 1);
+  for (const command of [reference, other]) {
+    const program = command[command.length - 1];
+    if (!fs.existsSync(program)) {
+      console.log(`SKIPPED: no ${program} (build it first)`);
+      process.exit(77);
+    }
+  }
+  main(count, seed, reference, other);
+} else {
+  module.exports = { makeDialogues };
+}
