@@ -1,8 +1,7 @@
 # shellcheck shell=bash
-# The shell library of vektor's scripts (tools/, the package tests and the
-# Windows tests), sourced by each: messages and failing, the table of
-# machines, and the size-3 transcript.  A script sets script_name (the word
-# before its messages) first.
+# The shell library of vektor's scripts (tools/ and the package tests),
+# sourced by each: messages and failing, and the table of machines.  A
+# script sets script_name (the word before its messages) first.
 
 lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 : "${script_name:=vektor}"
@@ -75,37 +74,4 @@ machine_field() {
         for want in "${wanted[@]}"; do line+=${line:+$'\t'}${fields[${at[$want]}]}; done
         printf '%s\n' "$line"
     done <"$machines_file"
-}
-
-# --- Checks -----------------------------------------------------------------
-
-# The size-3 dialogue, byte for byte, in the files that the end-to-end tests
-# build in too.
-transcript_in=$lib_root/tests/e2e/size3.in
-transcript_out=$lib_root/tests/e2e/size3.out
-
-# transcript DIR COMMAND...: the command, started in DIR/run and fed the
-# size-3 input through a pipe, writes exactly its output, nothing on standard
-# error, and ends with status 0.  Says what differs and returns 1 otherwise;
-# the files stay in DIR.
-transcript() {
-    local dir=$1 status=0
-    shift
-    mkdir -p "$dir/run"
-    cp "$transcript_out" "$dir/expected.out"
-    (cd "$dir/run" && cat "$transcript_in" | "$@") >"$dir/actual.out" 2>"$dir/actual.err" || status=$?
-    if ! cmp -s "$dir/expected.out" "$dir/actual.out"; then
-        echo "expected:" && od -c "$dir/expected.out"
-        echo "actual:" && od -c "$dir/actual.out" | head -n 20
-        echo "$*: standard output is not the size-3 transcript (files in $dir)" >&2
-        return 1
-    elif [[ -s $dir/actual.err ]]; then
-        cat "$dir/actual.err"
-        echo "$*: wrote to standard error" >&2
-        return 1
-    elif ((status != 0)); then
-        echo "$*: exit status $status, not 0" >&2
-        return 1
-    fi
-    echo "  $*: the size-3 transcript, byte for byte, status 0"
 }

@@ -4,6 +4,7 @@
 
 #include "platform/compiler.h"
 #include "platform/linux_errors.h"
+#include "platform/utf8.h"
 
 #include <cerrno>
 #include <csignal>
@@ -27,36 +28,8 @@ extern "C" void __gcov_dump() noexcept;
 
 namespace vektor::platform {
 
-// The codes 2, 4, 5 and 101 have messages of their own, so the system
-// conditions that mean the same are folded into them.  A system number that
-// coincides with one of the console's own codes but means something else
-// (EIO is 5, ENETUNREACH is 101, EISCONN is 106, ...) is moved out of their
-// way to 1000 plus the number: EIO is reported as 1005.
 std::int32_t IoCodeOf(int error) {
-    constexpr std::int32_t kMovedCodeBase = 1000;
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return kIoDiskFull;
-        case EACCES:
-        case EPERM:
-            return kIoAccessDenied;
-        case ENOENT:
-            return kIoFileNotFound;
-        case EMFILE:
-        case ENFILE:
-            return kIoTooManyOpenFiles;
-        case kIoInvalidFileName:
-        case kIoAccessDenied:
-        case kIoReadBeyondEnd:
-        case kIoDiskFull:
-        case kIoInputNotOpen:
-        case kIoOutputNotOpen:
-        case kIoInvalidNumericInput:
-            return kMovedCodeBase + error;
-        default:
-            return error;
-    }
+    return FoldErrorNumber(error, {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, EMFILE, ENFILE});
 }
 
 namespace {
@@ -76,93 +49,6 @@ void AwaitReady(int fd, short events) {
 
 int DescriptorOf(StdStream stream) {
     return stream == StdStream::Input ? STDIN_FILENO : stream == StdStream::Output ? STDOUT_FILENO : STDERR_FILENO;
-}
-
-// UTF-16 to UTF-8 from text[i] on, where n bytes are already stored; an
-// unpaired surrogate becomes U+FFFD.  Stops before the first character whose
-// bytes do not fit in the capacity.
-VEKTOR_NOINLINE std::size_t ToUtf8From(const char16_t* text, std::size_t i, std::size_t length, char* out,
-                                       std::size_t n, std::size_t capacity) {
-    for (; i < length; ++i) {
-        char32_t c = text[i];
-        bool pair = false;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            pair = true;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        if (size > capacity - n) break;
-        if (size == 1) {
-            out[n++] = static_cast<char>(c);
-        } else if (size == 2) {
-            out[n++] = static_cast<char>(0xC0 | (c >> 6));
-            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (size == 3) {
-            out[n++] = static_cast<char>(0xE0 | (c >> 12));
-            out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out[n++] = static_cast<char>(0xF0 | (c >> 18));
-            out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        if (pair) ++i;
-    }
-    return n;
-}
-
-// UTF-16 to UTF-8.  A leading run of ASCII, which the program's own texts
-// are, is copied byte for byte here; the rest is converted out of line.
-std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
-    std::size_t ascii = length < capacity ? length : capacity;
-    std::size_t i = 0;
-    for (; i < ascii && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
-    return i == length ? i : ToUtf8From(text, i, length, out, i, capacity);
-}
-
-// UTF-8 file name to UTF-16; a byte that starts no valid sequence becomes
-// U+FFFD.
-std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out, std::size_t capacity) {
-    std::uint32_t n = 0;
-    std::size_t i = 0;
-    // The capacity is the longest module name, 260 units; a Linux file name
-    // has at most 255 bytes, each at most one unit, and never reaches it.
-    while (i < length && n < capacity) {  // GCOVR_EXCL_BR_LINE: a file name never fills the capacity
-        unsigned char b = s[i];
-        char32_t c = 0xFFFD;
-        std::size_t size = 1;
-        if (b < 0x80) {
-            c = b;
-        } else {
-            // Leads C2-DF, E0-EF and F0-F4 start sequences; 80-C1 and F5-FF
-            // start none.
-            std::size_t need = b >= 0xF0 ? (b <= 0xF4 ? 4 : 0) : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-            char32_t v = need == 4 ? b & 0x07 : need == 3 ? b & 0x0F : b & 0x1F;
-            bool ok = need != 0 && i + need <= length;
-            for (std::size_t k = 1; ok && k < need; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                v = (v << 6) | (s[i + k] & 0x3F);
-            }
-            // The least value that needs a sequence of each length.
-            constexpr char32_t kLeastOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && v >= kLeastOfLength[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                c = v;
-                size = need;
-            }
-        }
-        i += size;
-        if (c >= 0x10000) {
-            if (n + 2 > capacity) break;  // GCOVR_EXCL_BR_LINE: as above
-            out[n++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out[n++] = static_cast<char16_t>(c);
-        }
-    }
-    return n;
 }
 
 }  // namespace

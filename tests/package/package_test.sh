@@ -29,6 +29,11 @@
 #                     the four files, their texts, and vektor.exe under
 #                     Wine: E2E's rows and image check
 #                     (FEEDER the Windows tests' pipe_feeder.exe)
+#   web OUT WORK NAME NODE MODULES E2E
+#                     the web zip unpacked into a fresh folder: its files,
+#                     its vektor.js under node through E2E's rows, and its
+#                     page in the browser test (tests/web), from that
+#                     folder and a server, with the npm packages in MODULES
 #   reproducible OUT WORK
 #                     reprotest: tools/release --native-only twice, in
 #                     other folders, environments, umask and time zone,
@@ -75,7 +80,7 @@ e2e() {
 mode=${1:-}
 shift
 case $mode in
-sums | source | deb | zip | reproducible)
+sums | source | deb | zip | web | reproducible)
     out=$1 work=$2
     shift 2
     scratch=$work/checks/$mode${1:+-$1}
@@ -223,6 +228,20 @@ zip)
     wineserver -k 2>/dev/null
     ;;
 
+web)
+    name=$1 node=$2 modules=$3 e2e=$4 top=vektor-$version-$1
+    [[ -x $node ]] || skip "no node to run vektor.js (package nodejs)"
+    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
+    [[ $(cd "$scratch/$top" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./LICENSE.txt ./README.txt ./index.html ./page.css ./page.js ./vektor-wasm.js ./vektor.js ./vektor.wasm ./xterm-LICENSE.txt ./xterm.css ./xterm.js " ]] ||
+        fail "$top.zip holds other files than the page, the program, the licences and README.txt"
+    grep -q "vektor $version" "$scratch/$top/README.txt" || fail "README.txt does not name vektor $version"
+    e2e "$e2e" "$scratch/$top/vektor.js" --runner="$node" --module=vektor.wasm --system="$name"
+    "$node" "$here/../web/browser_test.js" "$scratch/$top" "$modules" "$lib_root/tests/e2e/size3.in" "$lib_root/tests/e2e/size3.out" \
+        "$scratch/size3.png"
+    status=$?
+    ((status == 0 || status == 77)) || fail "the page of $top.zip in the browser (above)"
+    ;;
+
 reproducible)
     command -v reprotest >/dev/null || skip "reprotest is missing (packages reprotest diffoscope-minimal)"
     git -C "$lib_root" archive --prefix=vektor/ HEAD | tar -x -C "$scratch" && git -C "$scratch/vektor" init -q &&
@@ -233,7 +252,7 @@ reproducible)
     ;;
 
 *)
-    echo "usage: $0 install|manpage|windows-texts|sums|source|deb|zip|reproducible ..." >&2
+    echo "usage: $0 install|manpage|windows-texts|sums|source|deb|zip|web|reproducible ..." >&2
     exit 2
     ;;
 esac
