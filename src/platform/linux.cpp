@@ -6,6 +6,7 @@
 #include "platform/linux_errors.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -124,13 +125,13 @@ std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::siz
 }
 
 // UTF-8 file name to UTF-16; a byte that starts no valid sequence becomes
-// U+FFFD.
-std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out, std::size_t capacity) {
+// U+FFFD.  A file name has at most NAME_MAX bytes, and each byte gives at most
+// one unit (four give two), so the longest module name always holds it.
+static_assert(kMaxModuleName >= NAME_MAX);
+std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out) {
     std::uint32_t n = 0;
     std::size_t i = 0;
-    // The capacity is the longest module name, 260 units; a Linux file name
-    // has at most 255 bytes, each at most one unit, and never reaches it.
-    while (i < length && n < capacity) {  // GCOVR_EXCL_BR_LINE: a file name never fills the capacity
+    while (i < length) {
         unsigned char b = s[i];
         char32_t c = 0xFFFD;
         std::size_t size = 1;
@@ -155,9 +156,8 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
         }
         i += size;
         if (c >= 0x10000) {
-            if (n + 2 > capacity) break;  // GCOVR_EXCL_BR_LINE: as above
             out[n++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            out[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));  // c - 0x10000 has the same low 10 bits
         } else {
             out[n++] = static_cast<char16_t>(c);
         }
@@ -297,7 +297,7 @@ void LocateCode(const void* address, CodeLocation& where) {
     const char* slash = static_cast<const char*>(memrchr(full, '/', fullLength));
     const char* name = slash ? slash + 1 : full;  // GCOVR_EXCL_BR_LINE: see above
     std::size_t length = static_cast<std::size_t>(full + fullLength - name);
-    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
+    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name);
     where.name[where.nameLength] = 0;
     auto a = reinterpret_cast<std::uintptr_t>(address);
     auto base = reinterpret_cast<std::uintptr_t>(__ehdr_start);

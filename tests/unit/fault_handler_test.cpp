@@ -91,8 +91,7 @@ TEST_F(FaultTest, ConsoleFailureWithoutTheFailureLayerEndsTheProcess) {
     failure::TearDownFailureLayer();
     Fake().exitJump = &faultExit;
     if (setjmp(faultExit) == 0) {
-        static constexpr console::ErrorText kNoMessage{};
-        console::RaiseError(console::ErrorKind::InOutError, 5, kNoMessage, nullptr);
+        console::RaiseError(console::ErrorKind::InOutError, 5, console::kNoMessage, nullptr);
     }
     Fake().exitJump = nullptr;
     failure::SetUpFailureLayer();
