@@ -177,6 +177,33 @@ TEST(LinuxPlatform, CodePagesAreUtf8) {
     }
 }
 
+// A text is its length alone: a high surrogate that ends it is unpaired even
+// where a low one follows it in memory.  Every lone surrogate, the ends of
+// both ranges included, becomes U+FFFD.
+TEST(LinuxPlatform, ConversionTakesTheTextsLengthAndLoneSurrogates) {
+    struct Case {
+        const char* what;
+        std::u16string memory;
+        std::size_t length;
+        std::string bytes;
+    };
+    const std::u16string pair = u"x\U0001F600";
+    const Case cases[] = {
+        {"a high surrogate at the end, a low one after it", pair, 2, "x\xef\xbf\xbd"},
+        {"the pair itself", pair, 3, "x\xf0\x9f\x98\x80"},
+        {"U+D800 alone", std::u16string{char16_t(0xD800), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+DBFF alone", std::u16string{char16_t(0xDBFF), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+DC00 alone", std::u16string{char16_t(0xDC00), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+DFFF alone", std::u16string{char16_t(0xDFFF), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+D7FF and U+E000", std::u16string{char16_t(0xD7FF), char16_t(0xE000)}, 2, "\xed\x9f\xbf\xee\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[16];
+        EXPECT_EQ(std::string(out, ToAnsi(c.memory.data(), c.length, out, sizeof out)), c.bytes);
+    }
+}
+
 // The capacity is filled to its last byte, and a character whose bytes do not
 // fit in what is left ends the conversion without any of them.
 TEST(LinuxPlatform, ConversionFillsItsWholeCapacity) {
