@@ -122,6 +122,19 @@ TEST(FaultDeathTest, NumberCoreWithoutAProcedureTraps) {
     EXPECT_EXIT(OverflowWithoutAProcedure(), KilledByATrap, "");
 }
 
+// A registered procedure that returns breaks its contract; the core stops
+// with its trap all the same rather than go on past the overflow.
+void OverflowThroughAProcedureThatReturns() {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    number::SetOverflowProc([](const void*) {});
+    number::RaiseOverflow();
+}
+
+TEST(FaultDeathTest, ProcedureThatReturnsTraps) {
+    EXPECT_EXIT(OverflowThroughAProcedureThatReturns(), KilledByATrap, "");
+}
+
 // Memory exhaustion that reaches the top is reported with the failure made
 // for it at start-up, after what the console output still buffers; an
 // exception of no class the program knows, as a plain Exception without a
