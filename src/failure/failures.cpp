@@ -26,9 +26,10 @@ void SetFault(EExternal& failure, const FaultRecord& fault, std::string_view mes
 constexpr std::string_view kOverflowMessage = "Floating point overflow";
 
 // Installed into the console layer: builds the failure of the given kind, in
-// place, and throws it.  The switch names every kind.
+// place, and throws it.  The switch names every kind, and the compiler checks
+// that it does.
 void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::ErrorText& message, const void* address) {
-    switch (kind) {
+    switch (kind) {  // GCOVR_EXCL_BR_LINE: the compiler's way past every case, for a kind that no caller has
         case console::ErrorKind::InOutError: {
             EInOutError failure;
             console::IoErrorMessage(code, failure.message);
