@@ -35,20 +35,20 @@ void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::Err
             console::IoErrorMessage(code, failure.message);
             failure.IoCode = code;
             failure.address = address;
-            throw failure;
+            throw failure;  // NOLINT(cert-err09-cpp,cert-err61-cpp): built in place, thrown as itself
         }
         case console::ErrorKind::RangeError: {
             ERangeError failure;
             failure.message = message;
             failure.address = address;
-            throw failure;
+            throw failure;  // NOLINT(cert-err09-cpp,cert-err61-cpp): built in place, thrown as itself
         }
         case console::ErrorKind::Overflow: {
             // As the processor's fault would give it (FaultToFailure), but
             // without taking memory for it.
             EOverflow failure;
             SetFault(failure, {kFaultFloatOverflow, address}, kOverflowMessage);
-            throw failure;
+            throw failure;  // NOLINT(cert-err09-cpp,cert-err61-cpp): built in place, thrown as itself
         }
     }
 }

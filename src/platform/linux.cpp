@@ -89,7 +89,7 @@ VEKTOR_NOINLINE std::size_t ToUtf8From(const char16_t* text, std::size_t i, std:
         char32_t c = text[i];
         bool pair = false;
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            c = 0x10000 + ((c & 0x3FF) << 10) + (text[i + 1] & 0x3FF);  // each surrogate's low 10 bits
             pair = true;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;

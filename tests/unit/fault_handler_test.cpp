@@ -14,9 +14,15 @@
 #include "console/raise.h"
 #include "console_fixture.h"
 #include "failure/failures.h"
+#include "failure/floating_point.h"
 #include "failure/run.h"
 #include "number/overflow.h"
+#include "platform/compiler.h"
 #include "report_check.h"
+
+#if VEKTOR_X86
+#include "number/x87.h"
+#endif
 
 namespace vektor::testing {
 namespace {
@@ -73,6 +79,24 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
         EXPECT_TRUE(IsReport(fake().Error(), c.cls, "vektor", c.message));
     }
 }
+
+#if VEKTOR_X86
+// A processor fault is reported under the run's control word, whatever word
+// the faulting code had loaded: the report ends the run without passing
+// through the handler of raised failures, which loads it too.
+TEST_F(FaultTest, FaultIsReportedUnderTheRunsControlWord) {
+    faultCode = 0xC0000091;
+    EXPECT_EQ(RunToFaultExit(+[] {
+                  x87::ResetWithControlWord(0x027F);
+                  WriteThenFault();
+              }),
+              1);
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    EXPECT_EQ(control & 0xFFBF, failure::kRunFpuControl);  // bit 6 always reads as set
+    failure::InitFloatingPoint();
+}
+#endif
 
 // A fault whose report cannot write out the console output: the write error
 // is reported in its place.

@@ -182,6 +182,10 @@ TEST(Parse, ReadsOnlyTheTokensBytes) {
         {"-5", 1},
         {"0x1F", 1},
         {"$1F", 1},
+        {"-$1", 1},  // a prefix after the token's sign
+        {"+x1", 1},
+        {"1e-5", 2},  // an exponent's sign after the token's end
+        {"1e+5", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.memory) + ", " + std::to_string(c.n) + " bytes");

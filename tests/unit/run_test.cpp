@@ -46,6 +46,16 @@ TEST_F(RunTest, FloatingPointControlWordIsTheRunsWhateverCameBefore) {
     EXPECT_EQ(RunToExit(+[] { controlInDialogue = ControlWord(); }), 0);
     EXPECT_EQ(controlInDialogue, failure::kRunFpuControl);
     x87::ResetWithControlWord(before);
+#if VEKTOR_X86_SSE
+    // SSE arithmetic as well: every exception masked, round to nearest, in
+    // place of rounding toward zero.
+    const std::uint32_t roundTowardZero = 0x7F80;
+    x87::LoadSseControl(roundTowardZero);
+    failure::InitFloatingPoint();
+    std::uint32_t sse;
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    EXPECT_EQ(sse & 0xFFC0, 0x1F80u);  // the exception flags below bit 6 left out
+#endif
 #else
     GTEST_SKIP() << "no x87 unit on this machine: the software type needs no control word";
 #endif

@@ -247,6 +247,8 @@ const ComparisonCase kComparisonCases[] = {
     {{0x8000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}, true, false},   // negative, below 0
     {{0x0000, 0x8000000000000000ull}, {0x8000, 0x8000000000000000ull}, false, false},  // above its negation
     {{0x0000, 0x8000000000000000ull}, {0x0000, 0x8000000000000000ull}, false, true},   // itself
+    {{0x0000, 0x0000000000000001ull}, {0x0000, 0x0000000000000002ull}, true, false},   // two subnormals
+    {{0x8000, 0x0000000000000002ull}, {0x8000, 0x0000000000000001ull}, true, false},   // two negative subnormals
 };
 // clang-format on
 
