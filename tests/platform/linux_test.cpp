@@ -37,8 +37,14 @@ constexpr const char* kChildVariable = "VEKTOR_PLATFORM_CHILD";
     if (std::getenv(kChildVariable) == nullptr) return false;
     CodeLocation where{};
     LocateCode(nullptr, where);
-    char name[4 * kMaxModuleName];
+    char name[4 * kMaxModuleName + 2];
     std::size_t n = ToAnsi(where.name, where.nameLength, name, sizeof name);
+    // A line "0" after the name where descriptor 0 is open: LocateCode
+    // leaves the descriptors as it found them.
+    if (fcntl(STDIN_FILENO, F_GETFD) >= 0) {
+        name[n++] = '\n';
+        name[n++] = '0';
+    }
     _exit(write(STDOUT_FILENO, name, n) == static_cast<ssize_t>(n) ? 0 : 1);
 }();
 
@@ -316,7 +322,8 @@ std::optional<std::string> ChildModuleName(int folder, const std::string& path, 
     pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
-        if (closeStandardInput) close(STDIN_FILENO);
+        close(STDIN_FILENO);
+        if (!closeStandardInput && open("/dev/null", O_RDONLY) != STDIN_FILENO) _exit(126);
         if (fchdir(folder) != 0) _exit(126);
         setenv(kChildVariable, "1", 1);
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
@@ -364,7 +371,7 @@ TEST(LinuxPlatform, ModuleIsNamedAfterAnyFileName) {
             close(dir);
             GTEST_SKIP() << "a copy of the test program cannot be started here (a user-mode emulator?)";
         }
-        EXPECT_EQ(*name, c.name);
+        EXPECT_EQ(*name, c.name + (c.closeStandardInput ? "" : "\n0"));
     }
     close(dir);
 }
@@ -387,7 +394,7 @@ TEST(LinuxPlatform, ModuleIsNamedFromADeepFolder) {
     std::optional<std::string> name = ChildModuleName(dir, "./sortit", false);
     close(dir);
     if (!name) GTEST_SKIP() << "a copy of the test program cannot be started here (a user-mode emulator?)";
-    EXPECT_EQ(*name, "sortit");
+    EXPECT_EQ(*name, "sortit\n0");
 }
 
 // The outcome of body run in a child, which ends with status 0 when body

@@ -190,6 +190,9 @@ TEST_F(ConsoleOutTest, FailedOpeningIsTriedAgain) {
         EXPECT_EQ(IoError, 105);
         EXPECT_FALSE(console::ConsoleOut.open);
         EXPECT_TRUE(fake().writeLog.empty());
+        // A handle of unknown type is released at each try; none is had
+        // where there is no handle.
+        EXPECT_EQ(fake().closedHandles, c.type == FileType::Unknown ? 3 : 0);
 
         fake().outputAvailable = true;
         fake().outputType = FileType::Char;

@@ -184,6 +184,8 @@ TEST(Parse, ReadsOnlyTheTokensBytes) {
         {"$1F", 1},
         {"-$1", 1},  // a prefix after the token's sign
         {"+x1", 1},
+        {"1e5", 1},  // an exponent after the token's end
+        {"1.5e3", 3},
         {"1e-5", 2},  // an exponent's sign after the token's end
         {"1e+5", 2},
     };
