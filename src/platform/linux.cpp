@@ -276,16 +276,17 @@ std::size_t WithoutDeletedMark(char* path, std::size_t length) {
 // the base name of the file it was started from, whatever path was typed, and
 // also after that file has been removed.
 void LocateCode(const void* address, CodeLocation& where) {
+    // Room for the longest path the kernel names, 4095 bytes, and the end
+    // that WithoutDeletedMark puts after it.
     char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     const char* full = "vektor";
     std::size_t fullLength = 6;
-    // The kernel names no path of 4096 bytes or more; the second test only
-    // guards the buffer.  The other way is taken without /proc, under qemu's
+    // The other way is taken without /proc, under qemu's
     // user-mode emulator (the cross builds' tests), and from a folder deeper
     // than the kernel names (a child of the platform tests, whose counts are
     // not written), never in a run where coverage is measured.
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {  // GCOVR_EXCL_BR_LINE: see above
+    if (n > 0) {  // GCOVR_EXCL_BR_LINE: see above
         full = path;
         fullLength = WithoutDeletedMark(path, static_cast<std::size_t>(n));
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the auxiliary vector holds the path's address as an integer

@@ -153,6 +153,19 @@ TEST(LinuxPlatform, ErrorNumbersBecomeIoCodes) {
     }
 }
 
+// The end of the data is a read of no byte and no error, whatever errno
+// held before.
+TEST(LinuxPlatform, EndOfDataIsNoError) {
+    Pipe p;
+    close(p.write);
+    p.write = -1;
+    char buffer[8];
+    std::uint32_t count = 99;
+    errno = ENOSPC;
+    EXPECT_EQ(ReadFile(Handle{p.read}, buffer, sizeof buffer, count), 0);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST(LinuxPlatform, ReadingADirectoryFails) {
     int dir = open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dir, 0);
@@ -356,6 +369,7 @@ TEST(LinuxPlatform, ModuleIsNamedAfterAnyFileName) {
         {"a\xf0\x9f\x98\x80"
          "b",
          false},
+        {"\xf4\x8f\xbf\xbf", false},  // U+10FFFF, the last code point
         {"sortit (deleted)", false},
         {"sortit (deleted)", true},
         {"sortit", true},

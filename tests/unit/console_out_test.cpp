@@ -293,6 +293,8 @@ const WidthCase kWidthCases[] = {
     {"text with the highest pair across its 64th unit",
      [] { console::WriteText(std::u16string(63, u'x') + char16_t(0xDBFF) + char16_t(0xDFFF) + u"y"); },
      std::string(63, 'x') + "?y"},
+    {"text with a pair across its 64th unit and a character above the surrogates after it",
+     [] { console::WriteText(std::u16string(63, u'x') + u"\U0001F600\uE000"); }, std::string(63, 'x') + "??"},
     {"text that ends on a lone high surrogate as its 64th unit",
      [] { console::WriteText(std::u16string(63, u'x') + char16_t(0xD83D)); }, std::string(63, 'x') + "?"},
     {"text with a lone low surrogate as its 64th unit",

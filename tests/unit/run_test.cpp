@@ -45,6 +45,16 @@ TEST_F(RunTest, FloatingPointControlWordIsTheRunsWhateverCameBefore) {
     fake().input = "\n";
     EXPECT_EQ(RunToExit(+[] { controlInDialogue = ControlWord(); }), 0);
     EXPECT_EQ(controlInDialogue, failure::kRunFpuControl);
+    // A failure is reported under the run's word, whatever word the code
+    // that raised it had loaded.
+    fake().input = "abc\n";
+    EXPECT_EQ(RunToExit(+[] {
+                  x87::ResetWithControlWord(kOtherControl);
+                  console::ReadInteger();
+                  console::CheckIo();
+              }),
+              1);
+    EXPECT_EQ(ControlWord(), failure::kRunFpuControl);
     x87::ResetWithControlWord(before);
 #if VEKTOR_X86_SSE
     // SSE arithmetic as well: every exception masked, round to nearest, in
