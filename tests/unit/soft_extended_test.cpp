@@ -287,7 +287,8 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(number::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
     EXPECT_EQ(number::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
     EXPECT_EQ(number::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
-    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 64}), ~0ull);  // 2^64: out of range
+    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 63}), 1ull << 63);  // 2^63: the largest exponent
+    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 64}), ~0ull);       // 2^64: out of range
     EXPECT_TRUE(number::IsInf(SoftExtended{1ull << 63, 0x7FFF}));
     EXPECT_FALSE(number::IsInf(SoftExtended{0xC000000000000000ull, 0x7FFF}));  // a NaN
 }
