@@ -327,9 +327,12 @@ bool CopySelf(int folder, const std::string& name) {
 
 // The name that the copy at path (relative to the folder) finds for itself,
 // started from that folder, with standard input closed when asked; nothing
-// when the copy cannot be started here (a user-mode emulator without the
-// kernel's help to start a foreign program).
+// when the copy cannot be started here, or would not be the program that
+// the emulator describes (tests of a cross build).
 std::optional<std::string> ChildModuleName(int folder, const std::string& path, bool closeStandardInput) {
+#if VEKTOR_UNDER_EMULATOR
+    return std::nullopt;
+#endif
     int out[2];
     if (pipe(out) != 0) return std::nullopt;
     pid_t child = fork();
@@ -383,7 +386,7 @@ TEST(LinuxPlatform, ModuleIsNamedAfterAnyFileName) {
         std::optional<std::string> name = ChildModuleName(dir, "./" + c.name, c.closeStandardInput);
         if (!name) {
             close(dir);
-            GTEST_SKIP() << "a copy of the test program cannot be started here (a user-mode emulator?)";
+            GTEST_SKIP() << "a copy of the test program cannot be started here (under a user-mode emulator)";
         }
         EXPECT_EQ(*name, c.name + (c.closeStandardInput ? "" : "\n0"));
     }
@@ -407,7 +410,7 @@ TEST(LinuxPlatform, ModuleIsNamedFromADeepFolder) {
     ASSERT_TRUE(CopySelf(dir, "sortit"));
     std::optional<std::string> name = ChildModuleName(dir, "./sortit", false);
     close(dir);
-    if (!name) GTEST_SKIP() << "a copy of the test program cannot be started here (a user-mode emulator?)";
+    if (!name) GTEST_SKIP() << "a copy of the test program cannot be started here (under a user-mode emulator)";
     EXPECT_EQ(*name, "sortit\n0");
 }
 
