@@ -330,7 +330,7 @@ bool CopySelf(int folder, const std::string& name) {
 // when the copy cannot be started here, or would not be the program that
 // the emulator describes (tests of a cross build).
 std::optional<std::string> ChildModuleName(int folder, const std::string& path, bool closeStandardInput) {
-#if VEKTOR_UNDER_EMULATOR
+#if defined(VEKTOR_UNDER_EMULATOR)
     return std::nullopt;
 #endif
     int out[2];
