@@ -366,16 +366,24 @@ TEST(LinuxPlatform, ModuleIsNamedAfterAnyFileName) {
     struct Case {
         std::string name;
         bool closeStandardInput;
+        std::string bytes;  // the name found, in UTF-8
     };
+    const std::string replacement = "\xef\xbf\xbd";
     const Case cases[] = {
-        {"\xf0\x9f\x98\x80", false},  // U+1F600
+        {"\xf0\x9f\x98\x80", false, "\xf0\x9f\x98\x80"},  // U+1F600
         {"a\xf0\x9f\x98\x80"
          "b",
-         false},
-        {"\xf4\x8f\xbf\xbf", false},  // U+10FFFF, the last code point
-        {"sortit (deleted)", false},
-        {"sortit (deleted)", true},
-        {"sortit", true},
+         false,
+         "a\xf0\x9f\x98\x80"
+         "b"},
+        {"\xf4\x8f\xbf\xbf", false, "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last code point
+        // U+D800 and U+DFFF in three bytes each are no character: each
+        // byte is replaced.
+        {"x\xed\xa0\x80", false, "x" + replacement + replacement + replacement},
+        {"x\xed\xbf\xbf", false, "x" + replacement + replacement + replacement},
+        {"sortit (deleted)", false, "sortit (deleted)"},
+        {"sortit (deleted)", true, "sortit (deleted)"},
+        {"sortit", true, "sortit"},
     };
     TemporaryFolder folder;
     int dir = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -388,7 +396,7 @@ TEST(LinuxPlatform, ModuleIsNamedAfterAnyFileName) {
             close(dir);
             GTEST_SKIP() << "a copy of the test program cannot be started here (under a user-mode emulator)";
         }
-        EXPECT_EQ(*name, c.name + (c.closeStandardInput ? "" : "\n0"));
+        EXPECT_EQ(*name, c.bytes + (c.closeStandardInput ? "" : "\n0"));
     }
     close(dir);
 }
