@@ -11,8 +11,8 @@ namespace vektor::failure {
 inline constexpr std::uint16_t kDefaultFpuControl = 0x1332;
 
 // The control word actually loaded: kDefaultFpuControl with the three fault
-// masks set as well.  Overflow is found by testing the result of the two
-// operations that can cause it (MultiplyChecked and RoundToDouble,
+// masks set as well.  Overflow is found from the operands and the result of
+// the two operations that can cause it (MultiplyChecked and RoundToDouble,
 // number/extended.h) and raised there, which does not depend on when the
 // processor would deliver a trap.  The other two conditions cannot arise, so
 // nothing tests for them: every divisor is a tabled power of ten, never zero;

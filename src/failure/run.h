@@ -11,8 +11,9 @@ namespace vektor::failure {
 // left it has been reported.  The run stays started up until CloseRun.
 std::int32_t RunProgram(void (*dialogue)());
 
-// Undoes start-up in reverse order and writes out ConsoleOut for the last
-// time (an error there is ignored).
+// Undoes start-up: takes down the failure layer, closes ConsoleIn, then
+// ConsoleOut, which writes it out for the last time (an error there is
+// ignored), and removes the fault handler.
 void CloseRun();
 
 // The exit sequence: CloseRun, then the end of the process with the status.

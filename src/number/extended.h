@@ -9,10 +9,11 @@
 // IsNan, IsInf, SignBit, Abs, BinaryExponent and IntegerValue, which exist
 // for both; nothing reads the memory layout of either.
 //
-// Overflow is found from the operands and the result of the one operation
-// that causes it (a finite product that rounds to infinity), never from
-// processor exception flags, so it does not depend on how the compiler
-// schedules floating-point code.
+// Overflow is found from the operands and the result of the two operations
+// that cause it, never from processor exception flags, so it does not depend
+// on how the compiler schedules floating-point code: MultiplyChecked (a
+// finite product that rounds to infinity) and RoundToDouble (a finite value
+// that rounds beyond the largest double).
 #pragma once
 
 #include <cmath>

@@ -6,8 +6,9 @@
 
 namespace vektor::number {
 
-// The factors of the scaling, 56 in all.  T(k) = 10^k rounded to the nearest
-// extended value; exact up to 10^27 (a test recomputes every entry).
+// The factors of the scaling, 56 in all in the three tables that follow.
+// T(k) = 10^k rounded to the nearest extended value; exact up to 10^27 (a
+// test recomputes every entry).  This one holds T(k) for k = 0 .. 31.
 inline constexpr Extended kPowersOfTen[32] = {
     MakeExtended(0x8000000000000000ull, -63),  // 1e0
     MakeExtended(0xA000000000000000ull, -60),  // 1e1

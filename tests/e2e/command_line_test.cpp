@@ -67,7 +67,7 @@ TEST(CommandLine, VersionIsTheProjectsAndReadsNothing) {
 
 // The usage text of the Linux build, word for word; HelpTest of the unit
 // tests renders the Windows words beside it.
-const char kHelp[] =
+const std::string kHelp =
     "Usage: vektor\n"
     "       vektor --help | --version\n"
     "\n"
@@ -91,6 +91,18 @@ const char kHelp[] =
     "\n"
     "Manual: man vektor (in the source tree: man ./doc/vektor.1)\n";
 
+// The Windows build's: the same text but where a Windows user ends the
+// input and finds the manual.
+std::string WindowsHelp() {
+    std::string text = kHelp;
+    auto replace = [&text](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace("End of input (Ctrl-D at a terminal, or a byte 26)", "End of input (Ctrl-Z then Enter, or a byte 26)");
+    replace("Manual: man vektor (in the source tree: man ./doc/vektor.1)", "Manual: vektor.txt, beside vektor.exe");
+    return text;
+}
+
 TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     InputFile input;
     ASSERT_GE(input.fd, 0);
@@ -107,33 +119,35 @@ TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
         auto c = static_cast<unsigned char>(byte);
         EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << Escape(text);
     }
-    for (const char* part : {"--help", "--version", "$1F", "x1F", "0x1F", "1e3", "Exit status", "man vektor"}) {
+    for (const char* part : {"--help", "--version", "$1F", "x1F", "0x1F", "1e3", "Exit status", "Manual: "}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
-    EXPECT_EQ(text, kHelp);
+    EXPECT_EQ(text, e2e::TheTarget().windows ? WindowsHelp() : kHelp);
 }
 
 // A text that cannot be written ends the run with the report and status 1,
-// as a dialogue's output would.
+// as a dialogue's output would; the full device's error is each system's.
 TEST(CommandLine, FailedWriteOfTheTextIsReported) {
-    struct Case {
-        const char* argument;
-        Stream out;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"--help", Stream::OpenPath("/dev/full", O_WRONLY), "Disk full"},
-        {"--version", Stream::MakeClosed(), "I/O error 105"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.argument);
-        Options options;
-        options.args = {c.argument};
-        options.out = c.out;
-        Outcome outcome = RunProgram(options, "");
-        EXPECT_TRUE(EndedWith(outcome, 1));
-        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", "vektor", c.message));
+    Options options;
+    options.args = {"--help"};
+    options.out = Stream::OpenPath("/dev/full", O_WRONLY);
+    Outcome outcome = RunProgram(options, "");
+    EXPECT_TRUE(EndedWith(outcome, 1));
+    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(),
+                         e2e::TheTarget().windows ? "I/O error 112" : "Disk full"));
+}
+
+TEST(CommandLine, TextToAClosedOutputIsReported) {
+    if (e2e::TheTarget().windows) {
+        GTEST_SKIP() << "Wine hands a closed standard output over as an invalid handle (I/O error 6), which no "
+                        "Windows parent can: the rows OutputNotOpen show a Windows parent's null handle";
     }
+    Options options;
+    options.args = {"--version"};
+    options.out = Stream::MakeClosed();
+    Outcome outcome = RunProgram(options, "");
+    EXPECT_TRUE(EndedWith(outcome, 1));
+    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), "I/O error 105"));
 }
 
 TEST(CommandLine, OtherArgumentListsRunTheDialogue) {

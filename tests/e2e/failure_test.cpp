@@ -1,6 +1,6 @@
-// Runs that end in a failure report: bad input, a size beyond the vector's
-// capacity, standard descriptors that cannot be read or written, and where
-// the report and the dialogue's output end up.  Each checks the exact bytes
+// Runs that end in a failure report, beyond the rows of cases_test.cpp:
+// standard descriptors that cannot be read or written, and where the report
+// and the dialogue's output end up.  Each checks the exact bytes
 // of standard output, the report on standard error and the exit status.
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include "emulator.h"
 #include "harness.h"
 #include "transcript.h"
 
@@ -25,6 +24,7 @@ namespace {
 
 using e2e::EndedWith;
 using e2e::Escape;
+using e2e::InputWith;
 using e2e::IsReport;
 using e2e::kEmptyOutput;
 using e2e::kSize3Input;
@@ -35,80 +35,6 @@ using e2e::Outcome;
 using e2e::Prompts;
 using e2e::RunProgram;
 using e2e::Stream;
-
-const std::string kModule = "vektor";
-
-#ifdef VEKTOR_EMULATOR
-constexpr bool kUnderEmulator = true;
-#else
-constexpr bool kUnderEmulator = false;
-#endif
-
-// Input for the given size whose element number bad holds text; the other
-// elements are plain numbers.
-std::string InputWith(int size, int bad, const std::string& text) {
-    std::string input = std::to_string(size) + "\n";
-    for (int i = 1; i <= size; ++i) input += (i == bad ? text : std::to_string(i)) + "\n";
-    return input + "\n";
-}
-
-// ---------------------------------------------------------------------------
-// Bad input through pipes.
-
-struct InputFailure {
-    const char* name;
-    std::string input;
-    std::string out;
-    const char* cls;
-    std::string message;
-};
-
-void PrintTo(const InputFailure& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::vector<InputFailure> InputFailures() {
-    return {
-        {"LettersForSize", "abc\n3\n1\n2\n\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"RealForSize", "1.5\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"SizeBeyondInteger", "2147483648\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"SizeOfFortyDigits", std::string(40, '1') + "\n", kSizePrompt, "EInOutError", "Invalid numeric input"},
-        {"DecimalCommaFirstElement", InputWith(3, 1, "1,5"), Prompts(1), "EInOutError", "Invalid numeric input"},
-        {"DecimalCommaSecondElement", InputWith(3, 2, "1,5"), Prompts(2), "EInOutError", "Invalid numeric input"},
-        {"NotANumberElement", InputWith(2, 2, "nan"), Prompts(2), "EInOutError", "Invalid numeric input"},
-        {"HexadecimalElement", InputWith(2, 1, "$10"), Prompts(1), "EInOutError", "Invalid numeric input"},
-        {"NonAsciiElement", InputWith(3, 3, "\xC3\xA9"), Prompts(3), "EInOutError", "Invalid numeric input"},
-        // Beyond the double range: fails at the store into the vector.
-        {"Overflow1E309FirstElement", InputWith(3, 1, "1E309"), Prompts(1), "EOverflow", "Floating point overflow"},
-        {"OverflowNegative1E309", InputWith(3, 2, "-1E309"), Prompts(2), "EOverflow", "Floating point overflow"},
-        {"Overflow1E309RestOfLine", InputWith(3, 3, "1E309 7"), Prompts(3), "EOverflow", "Floating point overflow"},
-        {"Overflow1E4932AtStore", InputWith(2, 2, "1e4932"), Prompts(2), "EOverflow", "Floating point overflow"},
-        // Beyond the extended range: fails while the number is converted.
-        {"Overflow1E5000", InputWith(3, 3, "1E5000"), Prompts(3), "EOverflow", "Floating point overflow"},
-        {"Overflow1E5119", InputWith(2, 1, "1e5119"), Prompts(1), "EOverflow", "Floating point overflow"},
-        {"Overflow1p2E4932", InputWith(2, 1, "1.2e4932"), Prompts(1), "EOverflow", "Floating point overflow"},
-        // A size above the capacity ends the run before any element prompt.
-        {"Size150", "150\n1\n2\n\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
-        {"Size101", "101\n", kSizePrompt, "ERangeError", "Size 101 exceeds the vector capacity of 100"},
-        {"SizeLargestInteger", "2147483647\n", kSizePrompt, "ERangeError",
-         "Size 2147483647 exceeds the vector capacity of 100"},
-        {"HexadecimalSize150", "$96\n", kSizePrompt, "ERangeError", "Size 150 exceeds the vector capacity of 100"},
-    };
-}
-
-class BadInput : public ::testing::TestWithParam<InputFailure> {};
-
-TEST_P(BadInput, ReportsTheFailureAfterTheDialoguesOutput) {
-    const InputFailure& c = GetParam();
-    SCOPED_TRACE("input \"" + Escape(c.input) + "\"");
-    Outcome outcome = RunProgram(c.input);
-    EXPECT_TRUE(EndedWith(outcome, 1));
-    EXPECT_EQ(Escape(outcome.out), Escape(c.out));
-    EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(Pipes, BadInput, ::testing::ValuesIn(InputFailures()),
-                         [](const ::testing::TestParamInfo<InputFailure>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------
 // Standard descriptors that are closed, are devices, or are not what a
@@ -173,50 +99,13 @@ TEST_P(Descriptors, EndAsExpected) {
         if (c.cls == nullptr) {
             EXPECT_EQ(Escape(outcome.err), "");
         } else {
-            EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+            EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, Descriptors, ::testing::ValuesIn(DescriptorCases()),
                          [](const ::testing::TestParamInfo<DescriptorCase>& test) { return test.param.name; });
-
-// ---------------------------------------------------------------------------
-// The reader of the output pipe has gone before the program writes.
-
-TEST(ReaderGone, WriteFailureIsReportedNotASignal) {
-    struct Case {
-        const char* name;
-        std::string input;
-        int status;
-        const char* message;  // null: nothing on stderr
-    };
-    const Case cases[] = {
-        // Twenty prompts pass 128 bytes: a write happens during the dialogue.
-        {"output beyond one buffer", InputWith(20, 0, ""), 1, "I/O error 32"},
-        // All output fits the buffer: the write-out at the end of the run
-        // fails, and that is reported too.
-        {"output within one buffer", kSize3Input, 1, "I/O error 32"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int ends[2];
-        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        close(ends[0]);
-        Options options;
-        options.out = Stream::UseFd(ends[1]);
-        e2e::Child child(options);
-        close(ends[1]);
-        child.Write(c.input);
-        Outcome outcome = child.Finish();
-        EXPECT_TRUE(EndedWith(outcome, c.status));
-        if (c.message == nullptr) {
-            EXPECT_EQ(Escape(outcome.err), "");
-        } else {
-            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, c.message));
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // A write past the file-size limit fails with EFBIG and is reported like any
@@ -232,7 +121,7 @@ TEST(FileSizeLimit, WritePastTheLimitIsReportedNotASignal) {
     options.out = Stream::OpenPath(dir.File("out.txt"), O_WRONLY | O_CREAT | O_TRUNC);
     Outcome outcome = RunProgram(options, kSize3Input);
     EXPECT_TRUE(EndedWith(outcome, 1));
-    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, "I/O error " + std::to_string(EFBIG)));
+    EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), "I/O error " + std::to_string(EFBIG)));
     EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), "");
 }
 
@@ -291,7 +180,7 @@ TEST(OutputFile, PromptReachesTheFileBeforeTheFailure) {
         Outcome outcome = RunProgram(options, c.input);
         EXPECT_TRUE(EndedWith(outcome, 1));
         EXPECT_EQ(Escape(e2e::ReadFile(dir.File("out.txt"))), Escape(c.out));
-        EXPECT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message));
+        EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
     }
 }
 
@@ -329,7 +218,7 @@ TEST(OutputFile, SharedWithStandardErrorPromptComesBeforeReport) {
             std::string head = mode.before + c.out;
             ASSERT_GE(file.size(), head.size()) << Escape(file);
             EXPECT_EQ(Escape(file.substr(0, head.size())), Escape(head));
-            EXPECT_TRUE(IsReport(std::string_view(file).substr(head.size()), c.cls, kModule, c.message));
+            EXPECT_TRUE(IsReport(std::string_view(file).substr(head.size()), c.cls, e2e::ModuleName(), c.message));
         }
     }
 }
@@ -503,7 +392,7 @@ TEST(HungUpTerminal, WriteFailsWithItsOwnCodeAndReadMeetsEndOfInput) {
         if (c.message == nullptr) {
             EXPECT_EQ(Escape(outcome.err), "");
         } else {
-            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", kModule, c.message));
+            EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), c.message));
         }
     }
 }
@@ -532,8 +421,8 @@ TEST(ReportOffset, IsStableWithinTheExecutableAndNamesThePlace) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string again;
-        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &c.offset));
-        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, kModule, c.message, &again));
+        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, e2e::ModuleName(), c.message, &c.offset));
+        ASSERT_TRUE(IsReport(RunProgram(c.input).err, c.cls, e2e::ModuleName(), c.message, &again));
         EXPECT_EQ(c.offset, again) << "the same failure gave different offsets in two runs";
         unsigned long long value = std::strtoull(c.offset.c_str(), nullptr, 16);
         EXPECT_LT(value, fileSize) << "offset " << c.offset << " lies beyond the executable's " << fileSize << " bytes";
@@ -653,13 +542,13 @@ TEST(ReportOffset, IsTheSameWhereverThePositionIndependentBuildIsLoaded) {
             ASSERT_TRUE(child.Write(c.input));
             Outcome outcome = child.Finish();
             ASSERT_TRUE(EndedWith(outcome, 1));
-            ASSERT_TRUE(IsReport(outcome.err, c.cls, kModule, c.message, &offsets[run]));
+            ASSERT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message, &offsets[run]));
         }
         EXPECT_EQ(offsets[0], offsets[1]) << "loaded at " << std::hex << places[0] << " and " << places[1];
         // qemu's user-mode loader places a position-independent program at
         // one address in every run: only the kernel's own loader shows the
         // program moving.
-        if (elf.type == 3 && randomised && !kUnderEmulator) {
+        if (elf.type == 3 && randomised && !e2e::Emulated()) {
             EXPECT_NE(places[0], places[1]) << "two runs of the position-independent build were loaded at one address";
         }
         std::uint64_t at = linkedAt + std::strtoull(offsets[0].c_str(), nullptr, 16);

@@ -18,8 +18,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "emulator.h"
-
 #ifndef VEKTOR_PROGRAM
 #error "VEKTOR_PROGRAM must name the built program"
 #endif
@@ -50,14 +48,14 @@ void Prepare() {
     });
 }
 
-// A cross build's program runs under the emulator (qemu-user), which is
-// then the child process; a program of this machine (a shell) runs as it is.
-#ifdef VEKTOR_EMULATOR
-constexpr bool kEmulated = true;
-constexpr const char* kEmulator[] = {VEKTOR_EMULATOR};
-#else
-constexpr bool kEmulated = false;
-#endif
+Target& MutableTarget() {
+    static Target target = [] {
+        Target t;
+        t.program = VEKTOR_PROGRAM;
+        return t;
+    }();
+    return target;
+}
 
 void CloseFd(int& fd) {
     if (fd >= 0) {
@@ -88,18 +86,96 @@ int ReadOnce(int fd, std::string& acc) {
 
 }  // namespace
 
+bool ReadTarget(int& argc, char** argv) {
+    Target& target = MutableTarget();
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view option, auto&& take) {
+            if (arg.substr(0, option.size()) != option) return false;
+            take(std::string(arg.substr(option.size())));
+            return true;
+        };
+        bool known = value("--program=", [&](std::string v) { target.program = std::move(v); }) ||
+                     value("--runner=", [&](std::string v) { target.runner.push_back(std::move(v)); }) ||
+                     value("--argv0-option=", [&](std::string v) { target.argv0Option = std::move(v); }) ||
+                     value("--module=", [&](std::string v) { target.module = std::move(v); }) ||
+                     value("--system=", [&](std::string v) { target.system = std::move(v); }) ||
+                     value("--deadline-ms=", [&](std::string v) { target.deadline = Millis(std::stol(v)); }) ||
+                     value("--env=", [](std::string v) {
+                         std::size_t is = v.find('=');
+                         if (is == std::string::npos) {
+                             unsetenv(v.c_str());
+                         } else {
+                             setenv(v.substr(0, is).c_str(), v.c_str() + is + 1, 1);
+                         }
+                     });
+        if (!known) {
+            std::fprintf(stderr,
+                         "%s: unknown argument %s (the target: --program=PATH --runner=WORD... "
+                         "--argv0-option=OPTION --module=NAME --system=linux|win32|win64 --deadline-ms=N "
+                         "--env=NAME[=VALUE])\n",
+                         argv[0], argv[i]);
+            return false;
+        }
+    }
+    target.windows = target.system.rfind("win", 0) == 0;
+    if (target.module.empty()) target.module = target.program.substr(target.program.find_last_of('/') + 1);
+    argc = 1;
+    return true;
+}
+
+const Target& TheTarget() {
+    return MutableTarget();
+}
+
+const std::string& ProgramPath() {
+    return TheTarget().program;
+}
+
+const std::string& ModuleName() {
+    return TheTarget().module;
+}
+
+bool Emulated() {
+    return !TheTarget().runner.empty();
+}
+
 std::vector<std::string> ProgramCommand() {
-    std::vector<std::string> command;
-#ifdef VEKTOR_EMULATOR
-    for (const char* arg : kEmulator) command.emplace_back(arg);
-#endif
+    std::vector<std::string> command = TheTarget().runner;
     command.push_back(ProgramPath());
     return command;
 }
 
-const std::string& ProgramPath() {
-    static const std::string path = VEKTOR_PROGRAM;
-    return path;
+std::string RunnerProblem() {
+    if (!Emulated()) return {};
+    const std::string& runner = TheTarget().runner.front();
+    // The runner only has to start: its --version is not waited for.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return std::string("pipe2: ") + std::strerror(errno);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+        const char* argv[] = {runner.c_str(), "--version", nullptr};
+        execv(runner.c_str(), const_cast<char* const*>(argv));
+        int failure = errno;
+        ssize_t ignored = write(report[1], &failure, sizeof failure);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    int failure = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (got != static_cast<ssize_t>(sizeof failure)) return {};
+    return "the runner " + runner + " cannot start here: " + std::strerror(failure);
 }
 
 std::string Describe(const Outcome& outcome) {
@@ -139,18 +215,20 @@ Child::Child(const Options& options) {
     std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
     std::vector<std::string> arguments = options.args;
     std::vector<char*> argv;
-    const bool emulated = kEmulated && !options.hostProgram;
-#ifdef VEKTOR_EMULATOR
+    const bool emulated = Emulated() && !options.hostProgram;
+    std::vector<std::string> runner = TheTarget().runner;
     if (emulated) {
-        // The emulator, given the program's argv[0], then the program.
-        static const char argv0Option[] = "-0";
-        for (const char* arg : kEmulator) argv.push_back(const_cast<char*>(arg));
-        argv.push_back(const_cast<char*>(argv0Option));
-        argv.push_back(argv0.data());
+        // The runner, given the program's argv[0] where it has an option
+        // for it, then the program.
+        if (!TheTarget().argv0Option.empty()) {
+            runner.push_back(TheTarget().argv0Option);
+            runner.push_back(argv0);
+        }
+        for (std::string& word : runner) argv.push_back(word.data());
         argv.push_back(const_cast<char*>(options.program.c_str()));
+    } else {
+        argv.push_back(argv0.data());
     }
-#endif
-    if (!emulated) argv.push_back(argv0.data());
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const char* program = emulated ? argv[0] : options.program.c_str();

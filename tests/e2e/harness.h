@@ -2,8 +2,10 @@
 // descriptors (pipes, files, devices, closed descriptors, a pseudo-terminal)
 // and collects what it writes and how it ends.  Every wait is bounded by the
 // child's kill deadline: a child still running then is killed with SIGKILL
-// and the outcome says so, so no test can hang.  In a cross build the child
-// is the emulator that runs the tests (qemu-user) running the program.
+// and the outcome says so, so no test can hang.  The program and what runs
+// it (an emulator such as qemu-user, Wine's loader, a script's interpreter)
+// are given on the test program's command line (ReadTarget), so the same
+// tests run on every build; the child is then the runner.
 #pragma once
 
 #include <chrono>
@@ -22,10 +24,33 @@ namespace e2e {
 using Millis = std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-// The path of the program under test, fixed by the build.
+// The program under test and how it is started.
+struct Target {
+    std::string program;              // --program=PATH; the build's vektor when not given
+    std::vector<std::string> runner;  // --runner=WORD, once for each word of its command
+    std::string argv0Option;          // --argv0-option=OPTION: the runner's option that sets argv[0]
+    std::string module;               // --module=NAME; the program's file name when not given
+    std::string system = "linux";     // --system=linux|win32|win64: the table of machines' debian column
+    bool windows = false;             // a Windows executable: system win32 or win64
+    Millis deadline{10000};           // --deadline-ms=N: each run is killed this long after its start
+};
+// Takes the target's options out of argv (after GoogleTest has taken its
+// own) and sets the environment that --env=NAME=VALUE gives (--env=NAME
+// removes NAME) for every child.  False, with a message, on any other
+// argument.
+bool ReadTarget(int& argc, char** argv);
+const Target& TheTarget();
+// The path of the program under test.
 const std::string& ProgramPath();
-// The command that starts it: in a cross build, its emulator and the path.
+// The name that the program's failure reports give as the module.
+const std::string& ModuleName();
+// Whether a runner starts the program (an emulator or Wine), not the kernel.
+bool Emulated();
+// The command that starts it: the runner's words and the path.
 std::vector<std::string> ProgramCommand();
+// Why the runner cannot start here (it is missing, or this kernel cannot
+// run it), or empty when it can, or when there is no runner.
+std::string RunnerProblem();
 
 // How one standard descriptor (0, 1 or 2) of the child is set up.
 struct Stream {
@@ -43,8 +68,8 @@ struct Stream {
 
 struct Options {
     std::string program = ProgramPath();
-    // The program is one of this machine's (a shell), which a cross build
-    // does not start through its emulator.
+    // The program is one of this machine's (a shell), which is not started
+    // through the runner.
     bool hostProgram = false;
     // argv[0]; empty means the program path.
     std::string argv0;
@@ -53,7 +78,7 @@ struct Options {
     // Working directory of the child; empty means the test's own.
     std::string cwd;
     Stream in, out, err;
-    Millis killAfter{10000};
+    Millis killAfter = TheTarget().deadline;
 };
 
 struct Outcome {

@@ -124,7 +124,7 @@ TEST_P(Terminal, EachPromptArrivesBeforeItsAnswerIsRead) {
     if (c.cls == nullptr) {
         EXPECT_EQ(Escape(rest), Escape(c.rest));
     } else {
-        EXPECT_TRUE(IsReport(rest, c.cls, "vektor", c.message));
+        EXPECT_TRUE(IsReport(rest, c.cls, e2e::ModuleName(), c.message));
     }
 }
 

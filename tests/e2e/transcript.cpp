@@ -30,6 +30,12 @@ std::string Transcript(int size, const std::vector<std::string>& entered, const 
     return Prompts(size) + Listing(entered) + Listing(sorted);
 }
 
+std::string InputWith(int size, int bad, const std::string& text) {
+    std::string input = std::to_string(size) + "\n";
+    for (int i = 1; i <= size; ++i) input += (i == bad ? text : std::to_string(i)) + "\n";
+    return input + "\n";
+}
+
 Countdown CountdownOf(int count) {
     Countdown values;
     for (int i = count; i >= 1; --i) {

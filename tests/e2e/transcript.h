@@ -41,6 +41,10 @@ std::string Listing(const std::vector<std::string>& forms);
 // as entered and as sorted.
 std::string Transcript(int size, const std::vector<std::string>& entered, const std::vector<std::string>& sorted);
 
+// Input for the given size whose element number bad holds text; the other
+// elements are plain numbers (no element holds text when bad is 0).
+std::string InputWith(int size, int bad, const std::string& text);
+
 // The values count, count - 1, ..., 1: typed one a line, then their forms
 // as entered and as sorted.
 struct Countdown {

@@ -6,7 +6,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "emulator.h"
 #include "transcript.h"
 
 namespace faults {
@@ -21,8 +20,7 @@ e2e::Options WithStreams(e2e::Stream in, e2e::Stream out, e2e::Stream err) {
 }
 
 std::string ModuleName() {
-    const std::string& path = e2e::ProgramPath();
-    return path.substr(path.find_last_of('/') + 1);
+    return e2e::ModuleName();
 }
 
 ::testing::AssertionResult IsReport(const std::string& err, std::string_view cls,
@@ -78,17 +76,9 @@ long SyscallOf(pid_t pid) {
 }  // namespace
 
 // The system call numbers below are those of x86-64.  Under an emulator
-// the program's process is the emulator, which makes the host's calls.
-#if defined(VEKTOR_EMULATOR) ? defined(VEKTOR_EMULATOR_ON_X86_64) : defined(__x86_64__)
-#define VEKTOR_X86_64_SYSCALLS 1
-#endif
-
+// the program's process is the emulator, which makes this machine's calls.
 bool CanSeeSyscalls() {
-#if defined(VEKTOR_X86_64_SYSCALLS)
-    return SyscallOf(getpid()) != -2 || std::ifstream("/proc/self/syscall").good();
-#else
-    return false;
-#endif
+    return VEKTOR_HOST_X86_64 && (SyscallOf(getpid()) != -2 || std::ifstream("/proc/self/syscall").good());
 }
 
 bool WaitUntilPolling(pid_t pid) {

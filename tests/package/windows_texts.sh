@@ -9,9 +9,10 @@
 # The two that a reader follows, the manual (vektor.txt) and README.txt,
 # must speak in Windows terms: no command, path or name that only Linux
 # has.  The manual must also show the exit status as the Command Prompt
-# and PowerShell show it, the module name vektor.exe and the end of input
-# at the console; both must say where Explorer's Extract All puts the
-# files, in the inner of two folders named as the zip.
+# and PowerShell show it, the module name vektor.exe, the end of input
+# at the console and the listing example whole; both must say where
+# Explorer's Extract All puts the files, in the inner of two folders named
+# as the zip.
 #
 # Prints each problem found; exit status 0 when there is none, 1 otherwise.
 #
@@ -37,7 +38,11 @@ Ctrl-V;the byte 26 at a Linux terminal
 ulimit;a Linux shell limit
 Linux error number;the error numbers of Linux
 EPIPE;a Linux error name
-in module vektor at;the module name of the Linux program'
+in module vektor at;the module name of the Linux program
+Wine;what a Windows user does not run
+User Commands;the heading of a Unix manual page
+VEKTOR(1);the name and section of a Unix manual page
+character device;a Unix term, where Windows has the console'
 
 # Terms that the manual must hold, the same way.
 manual_needs='%ERRORLEVEL%;the exit status in a Command Prompt
@@ -48,7 +53,8 @@ in module vektor.exe at;the module name of the Windows program
 Ctrl-Z then Enter;the end of input at the console
 README.txt;the other files of the zip
 LICENSE.txt;the other files of the zip
-Extract All;where Explorer unpacks the zip'
+Extract All;where Explorer unpacks the zip
+"    1.0012345.67";the listing example whole, with its four leading blanks'
 
 # Terms that README.txt must hold, the same way.
 readme_needs='Extract All;where Explorer unpacks the zip
