@@ -474,7 +474,7 @@ TEST(LinuxPlatform, WriteThatTakesNoByteFails) {
 // here for a limit of 0 descriptors) is read again until its data comes,
 // rather than the failing wait being made again for ever.
 TEST(LinuxPlatform, FailingWaitIsNotMadeAgain) {
-    Pipe p;
+    Pipe p, ready;
     SetNonBlocking(p.read);
     pid_t reader = fork();
     if (reader == 0) {
@@ -483,12 +483,20 @@ TEST(LinuxPlatform, FailingWaitIsNotMadeAgain) {
         if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(77);
         pollfd probe{p.read, POLLIN, 0};
         if (poll(&probe, 1, 0) >= 0) _exit(77);  // poll does not fail here
+        // Tells the test that the read is about to start on the empty pipe.
+        if (write(ready.write, "r", 1) != 1) _exit(1);
         char byte = 0;
         std::uint32_t count = 0;
         _exit(ReadFile(Handle{p.read}, &byte, 1, count) == 0 && count == 1 && byte == 'x' ? 0 : 1);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(write(p.write, "x", 1), 1);
+    close(ready.write);
+    ready.write = -1;
+    char started = 0;
+    if (read(ready.read, &started, 1) == 1) {
+        // The data comes while the read waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(write(p.write, "x", 1), 1);
+    }
     int status = 0;
     waitpid(reader, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
