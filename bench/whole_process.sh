@@ -30,10 +30,11 @@ vektor=${1:-$here/../build/vektor}
 runs=${RUNS:-30} batch=${BATCH:-20} seed=${SEED:-20240607}
 
 stop() { echo "whole_process: $*" >&2 && exit 2; }
-tools=(gcc valgrind awk nm readelf)
-((instructions_only)) || tools+=(hyperfine /usr/bin/time)
+# A missing tool ends the run with the status that ctest counts as skipped.
+tools=(gcc:gcc valgrind:valgrind awk:mawk nm:binutils readelf:binutils)
+((instructions_only)) || tools+=(hyperfine:hyperfine /usr/bin/time:time)
 for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null 2>&1 || stop "$tool is missing (.ci/bench-deps.sh installs what the benchmarks need)"
+    command -v "${tool%:*}" >/dev/null 2>&1 || { echo "skipped: ${tool%:*} is missing (Debian package ${tool#*:})" && exit 77; }
 done
 for binary in "$vektor" ${plain:+"$plain"}; do
     [[ -x $binary ]] || stop "no vektor binary at $binary (build it, or pass its path)"
@@ -173,7 +174,7 @@ instruction_targets() {
 commas() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
 
 # table_row BUILD FLOOR VEKTOR [WORK_RATIO]: the build's line of the table of
-# instructions in bench/README.md, as .ci/bench-guard.sh prints it.
+# instructions in bench/README.md, as the tests bench.instructions.* print it.
 table_row() {
     local environment="inherited ($(env | wc -l) variables)"
     [[ ${MINIMAL_ENV:-0} == 1 ]] && environment='`MINIMAL_ENV=1`'
@@ -195,6 +196,13 @@ if ((instructions_only)); then
     echo
     [[ -z $plain ]] || echo "row: $(table_row "$plain_kind" "$ir_plain_floor" "$ir_plain")"
     echo "row: $(table_row "$build_kind" "$ir_floor" "$ir_vektor" "${work_ratio-}")"
+    # bench/README.md names the commit its table was measured on: a row that
+    # differs from this tree's is a note, not a failure (sort -g's columns
+    # move by a few instructions from run to run, and are left out).
+    without_sort() { awk -F'|' -v OFS='|' '{ $9 = $10 = ""; print }'; }
+    row=$(table_row "$build_kind" "$ir_floor" "$ir_vektor" "${work_ratio-}")
+    without_sort <"$here/README.md" | grep -qxF -- "$(without_sort <<<"$row")" ||
+        echo "note: bench/README.md's table gives other figures for this row (those of an earlier commit)"
     ((${#missed[@]} > 0)) || { echo "verdict: every instruction target met" && exit 0; }
     missed_text=$(printf '%s; ' "${missed[@]}")
     echo "verdict: MISSED (${missed_text%; })"

@@ -5,8 +5,9 @@
 # -D_FORTIFY_SOURCE=3 in optimised builds (at level 2 no call of the program
 # is checked), -fcf-protection on x86, -Wl,-z,relro,-z,now, and -static-pie
 # where the toolchain can link one (VEKTOR_STATIC_PIE says whether).
-# VEKTOR_HARDEN=OFF builds the plain static executable.  .ci/hardening.sh
-# reads a built executable and fails where one of these is missing.
+# VEKTOR_HARDEN=OFF builds the plain static executable.  The test hardening
+# (cmake/checks.cmake) reads the built vektor and the cross-reference table
+# of its link, VEKTOR_LINK_MAP, and fails where one of these is missing.
 option(VEKTOR_HARDEN "Build the Linux vektor as Debian builds its packages: static PIE, stack protector, fortified calls, RELRO and immediate binding" ON)
 
 set(VEKTOR_STATIC_PIE OFF)
@@ -32,6 +33,7 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
     endif()
   endif()
   list(APPEND vektor_harden_link -Wl,-z,relro,-z,now)
+  set(VEKTOR_LINK_MAP ${CMAKE_BINARY_DIR}/vektor.map)
 
   if(VEKTOR_STATIC)
     # A static PIE needs the C library's start files rcrt1.o, or this link
@@ -85,6 +87,9 @@ function(vektor_harden)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE ${vektor_harden_link})
+    endif()
+    if(target STREQUAL "vektor")
+      target_link_options(vektor PRIVATE -Wl,-Map=${VEKTOR_LINK_MAP},--cref)
     endif()
   endforeach()
 endfunction()

@@ -1,6 +1,6 @@
-# Installation and packages: cmake --install, cpack (the Debian package, or
-# in a MinGW build the zip: package-deb.cmake, package-win32.cmake) and cpack
-# --config CPackSourceConfig.cmake (the source archive).
+# Installation and packages: cmake --install, and cpack: the Debian package,
+# or in a MinGW build the zip (package-deb.cmake, package-win32.cmake).  The
+# source archive is git archive's (tools/release).
 #
 # What a plain install puts in place is the install component "vektor"; the
 # files that only the Debian package carries (its Debian changelog and
@@ -57,36 +57,11 @@ set(CPACK_PACKAGE_CONTACT "${VEKTOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VEKTOR_SUMMARY}")
 set(CPACK_RESOURCE_FILE_LICENSE "${VEKTOR_LICENSE}")
 set(CPACK_STRIP_FILES ON)
-# The staged files' times and permissions, and the archives made again the
-# same on every build.
+# The staged files' times and permissions, and the zip made again the same
+# on every build.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-normalise.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-repack.cmake")
 
-# The source archive: the tree as committed, without build folders, fuzzer
-# findings or editor files.  The patterns are anchored at the source folder,
-# which may itself lie under a folder called build.
-string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" _vektor_src_re "${PROJECT_SOURCE_DIR}")
-set(_vektor_src_top "^${_vektor_src_re}/")
-set(_vektor_src_any "^${_vektor_src_re}/(.*/)?")
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES
-  "${_vektor_src_top}\\.git(/|$)"
-  "${_vektor_src_top}\\.cache/"
-  "${_vektor_src_top}build[^/]*/"
-  "${_vektor_src_any}_CPack_Packages/"
-  "${_vektor_src_any}CMakeFiles/"
-  "${_vektor_src_any}CMakeCache\\.txt$"
-  "${_vektor_src_any}compile_commands\\.json$"
-  "${_vektor_src_any}findings/"
-  "${_vektor_src_any}(crash|leak|timeout|oom|slow-unit)-[0-9a-f]+$"
-  "${_vektor_src_any}[^/]*~$"
-  "${_vektor_src_any}\\.#[^/]*$"
-  "${_vektor_src_any}#[^/]*#$"
-  "${_vektor_src_any}\\.[^/]*\\.sw[a-p]$"
-  "${_vektor_src_any}[^/]*\\.(orig|rej)$"
-  "${_vektor_src_any}\\.(vscode|idea)/"
-  "${_vektor_src_any}\\.DS_Store$")
 set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)

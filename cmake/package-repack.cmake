@@ -1,9 +1,9 @@
 # Run by CPack after it has made an archive (CPACK_POST_BUILD_SCRIPTS).
 # CPack's archive generator adds the files in the order the file system lists
 # them, with the owner of whoever builds; with SOURCE_DATE_EPOCH set, the
-# .tar.gz and .zip are made again from the same staged files with GNU tar and
-# gzip or Info-ZIP's zip: members sorted, owner 0, the time SOURCE_DATE_EPOCH,
-# no other metadata.  Its Debian generator already does so itself.
+# Windows zip is made again from the same staged files with Info-ZIP's zip:
+# members sorted, the time SOURCE_DATE_EPOCH, no other metadata.  Its Debian
+# generator already does so itself.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
@@ -21,28 +21,16 @@ endfunction()
 set(_sort ${CMAKE_COMMAND} -E env LC_ALL=C sort)
 
 foreach(_package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT _package MATCHES "\\.(tar\\.gz|zip)$")
+  if(NOT _package MATCHES "\\.zip$")
     continue()
   endif()
   file(REMOVE "${_package}")
   set(_list "${_parent}/${_top}.members")
-  if(_package MATCHES "\\.tar\\.gz$")
-    # Folders as well as files, each once (--no-recursion).
-    _vektor_run(COMMAND find ${_top} COMMAND ${_sort} OUTPUT_FILE ${_list})
-    _vektor_run(
-      COMMAND tar --create --format=gnu --no-recursion --files-from=${_list}
-              --owner=0 --group=0 --numeric-owner --mtime=@${_epoch}
-      COMMAND gzip -9n
-      OUTPUT_FILE ${_package})
-  else()
-    # Files only (-D): their folders are made when the zip is unpacked.
-    # -X leaves out the extra fields (user and group ids, Unix times); the
-    # zip's own times are local times, so the zone is UTC.
-    _vektor_run(COMMAND find ${_top} -type f COMMAND ${_sort} OUTPUT_FILE ${_list})
-    _vektor_run(
-      COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -q -X -D -9 ${_package} -@
-      INPUT_FILE ${_list})
-  endif()
+  # Files only (-D): their folders are made when the zip is unpacked.  -X
+  # leaves out the extra fields (user and group ids, Unix times); the zip's
+  # own times are local times, so the zone is UTC.
+  _vektor_run(COMMAND find ${_top} -type f COMMAND ${_sort} OUTPUT_FILE ${_list})
+  _vektor_run(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -q -X -D -9 ${_package} -@ INPUT_FILE ${_list})
   file(REMOVE "${_list}")
-  message(STATUS "package-repack.cmake: ${_package} made again with sorted members, fixed owners and times")
+  message(STATUS "package-repack.cmake: ${_package} made again with sorted members and fixed times")
 endforeach()

@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=128 (longer inputs only slow the fuzzing down)
 // ParseInteger on any token.  Besides running it under the sanitizers, the
 // target compares it with a second reading of the integer syntax that works
 // another way: the digits are read in 64 bits, saturating, and the range is

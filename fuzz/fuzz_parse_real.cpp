@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=128 (longer inputs only slow the fuzzing down)
 // ParseReal on any token.  The target reads the token's syntax a second way
 // (a state machine over its bytes) and checks ParseReal against it:
 //

@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=29 (longer inputs only slow the fuzzing down)
 // The software extended type against the x87 unit, bit for bit.
 //
 // Input: two operands of 10 bytes each (sign and exponent, then the

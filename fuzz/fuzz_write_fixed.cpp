@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=18 (longer inputs only slow the fuzzing down)
 // FormatFixedOrExponent and WriteFixed on any 80-bit pattern, width and
 // decimals.
 //

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+"""Writes the seed corpora of four fuzz targets into fuzz/corpus/<target>/:
+fuzz_parse_integer, fuzz_parse_real, fuzz_write_fixed and fuzz_dialogue.
+The seeds of the fifth, fuzz_soft_extended, are kept by hand in its
+folder, as is a new target's.
 
 The seeds are the cases that the program's documentation lists: the integer
 and real tokens of the number syntax, the values of the fixed-point listing
 and the other widths and decimals, the unsupported extended encodings, and
 whole dialogues. Run it again after changing a list here; it replaces the
-seed directories, and libFuzzer adds nothing to them (the CI run fuzzes a
-copy).
+seed directories, and libFuzzer adds nothing to them (the fuzz tests write
+what they add into their build folder).
 """
 
 import math

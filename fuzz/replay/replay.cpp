@@ -6,6 +6,8 @@
 //
 //   fuzz_replay_<target> PATH...
 //
+// Without a PATH (a new target with no corpus yet) it skips, saying so.
+//
 // Each PATH is a file or a directory, whose files are taken in name order.
 // Each file's bytes are handed over once, as libFuzzer hands over an input:
 // in a buffer of exactly their size.  A broken check aborts the process and
@@ -31,10 +33,10 @@
 
 #include <unistd.h>
 
-#if defined(VEKTOR_REPLAY_SKIP)
-
 // The status that ctest counts as a skipped test (SKIP_RETURN_CODE).
 constexpr int kSkipped = 77;
+
+#if defined(VEKTOR_REPLAY_SKIP)
 
 int main() {
     std::printf("skipped: %s\n", VEKTOR_REPLAY_SKIP);
@@ -75,8 +77,10 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH...\n", argv[0]);
-        return 2;
+        std::printf(
+            "skipped: no inputs yet (no folder of this target under fuzz/corpus, fuzz/minimised or "
+            "fuzz/regressions)\n");
+        return kSkipped;
     }
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {

@@ -58,8 +58,9 @@ struct PeImage {
 PeImage ReadPe(const std::string& path) {
     PeImage pe;
     const std::string bytes = e2e::ReadFile(path);
+    // At most four bytes: a std::size_t holds them on every machine.
     auto u = [&](std::size_t at, int width) {
-        std::uint64_t value = 0;
+        std::size_t value = 0;
         if (at + static_cast<std::size_t>(width) > bytes.size()) return value;
         for (std::size_t i = static_cast<std::size_t>(width); i-- > 0;)
             value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
@@ -74,9 +75,9 @@ PeImage ReadPe(const std::string& path) {
     pe.characteristics = static_cast<unsigned>(u(optional + 70, 2));
     // A relative virtual address as an offset in the file, through the
     // section that holds it.
-    auto at = [&](std::uint64_t rva) -> std::size_t {
+    auto at = [&](std::size_t rva) -> std::size_t {
         for (std::size_t s = sections; s < sections + 40 * u(header + 6, 2); s += 40) {
-            std::uint64_t start = u(s + 12, 4), size = std::max(u(s + 8, 4), u(s + 16, 4));
+            std::size_t start = u(s + 12, 4), size = std::max(u(s + 8, 4), u(s + 16, 4));
             if (rva >= start && rva < start + size) return u(s + 20, 4) + (rva - start);
         }
         return 0;

@@ -22,8 +22,8 @@ head -n "$(grep -c '^#' "$machines_file")" "$work/machines.txt" | cmp -s - <(gre
 readings() {
     (
         . "$source_dir/tools/lib.sh"
-        cross_presets && needs_cross && needs_windows && release_cross_needs && optional_tools
         machine_field preset,note,pie system=linux
+        machine_field preset,package,release release!=no runner!=native
     )
     "$cmake" -DSOURCE_DIR="$source_dir" -P "$work/read.cmake"
 }

@@ -73,22 +73,6 @@ package_deb() {
     run_transcript "$2/root/usr/bin/vektor" "$2"
 }
 
-# skip_without_release SOURCE: skips, saying why, where SOURCE is no git
-# checkout or a command that tools/release needs on every machine is missing.
-skip_without_release() {
-    local command package _
-    git -C "$1" rev-parse --git-dir >/dev/null 2>&1 || skip "$1 is no git checkout: tools/release builds from a commit"
-    while read -r command package _; do
-        command -v "$command" >/dev/null || skip "$command is missing (package $package), which tools/release needs"
-    done < <(release_native_needs)
-}
-
-# The commands (every name of each) that the full release needs beyond this
-# machine's own: hidden from PATH, they make a machine without cross tools.
-release_cross_commands() {
-    release_cross_needs | awk '{ print $1 }' | tr '|' '\n'
-}
-
 mode=${1:-}
 case $mode in
 install)
@@ -159,7 +143,7 @@ deb)
 
 lintian)
     build=$2 work=$3
-    command -v lintian >/dev/null || skip "lintian is not installed (apt-get install lintian, or run .ci/package-deps.sh)"
+    command -v lintian >/dev/null || skip "lintian is not installed (package lintian)"
     deb=$(find_deb "$work") || fail "no package in $work/out: package.deb must run first"
     # As root lintian warns that it should not be; that line is no tag.
     lintian --display-info "$deb" >"$work/lintian.txt" 2>&1
@@ -246,145 +230,8 @@ without-tests)
     esac
     ;;
 
-release-command)
-    # tools/release's command line and its check of what it needs, all
-    # before anything is built: nothing here builds.
-    source=$2 work=$3
-    release=$source/tools/release
-    fresh "$work"
-    skip_without_release "$source"
-
-    # release_case NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGUMENT...: the
-    # command's status and both streams (shell patterns), and no OUTDIR made.
-    release_case() {
-        local name=$1 status=$2 out_pattern=$3 err_pattern=$4 got out err
-        shift 4
-        ( cd "$work" && "$release" "$@" ) >"$work/$name.out" 2>"$work/$name.err"
-        got=$? out=$(cat "$work/$name.out") err=$(cat "$work/$name.err")
-        # shellcheck disable=SC2053
-        if [ "$got" -ne "$status" ] || [[ $out != $out_pattern ]] || [[ $err != $err_pattern ]]; then
-            printf 'status %s, standard output:\n%s\nstandard error:\n%s\n' "$got" "$out" "$err"
-            fail "release $name: expected status $status, output '$out_pattern', error '$err_pattern'"
-        fi
-        [ ! -e "$work/outdir" ] || fail "release $name: made OUTDIR although it stopped before building"
-        note "release $name: status $got"
-    }
-    release_case help 0 'Usage: tools/release \[--native-only\] OUTDIR*--native-only*' '' --help
-    release_case help-among-others 0 'Usage: tools/release*' '' outdir --help
-    release_case unknown-option 2 '' "*unknown option '--arm64'*--help*" --arm64 outdir
-    release_case no-outdir 2 '' '*no OUTDIR given*' --native-only
-    release_case two-outdirs 2 '' "*one OUTDIR only*" outdir other
-
-    # Needs: each missing command named with its package, all in one
-    # message, and the way to this machine's files alone where only the
-    # cross tools lack.  Which tools they are, the table of machines says.
-    mapfile -t cross < <(release_cross_commands)
-    named='' packages=''
-    while read -r names package _; do
-        named+="*  ${names%%|*} *package $package "
-        [[ " $packages " == *" $package "* ]] || packages+=" $package"
-    done < <(release_cross_needs)
-    PATH=$(path_without "$work/no-cross" "${cross[@]}") release_case no-cross 1 '' \
-        "$named*
-release: install them with: apt-get install${packages}
-release: or *tools/release --native-only outdir" outdir
-    PATH=$(path_without "$work/no-groff" "${cross[@]}" groff file) release_case no-groff 1 '' \
-        "*package groff-base *package file $named*
-release: install them with: apt-get install groff-base file${packages}" outdir
-    # --native-only asks for no cross tool, but still for this machine's.
-    PATH=$(path_without "$work/no-file" "${cross[@]}" file) release_case native-only-no-file 1 '' \
-        'release: missing, so nothing was built:
-  file *package file *
-release: install them with: apt-get install file' --native-only outdir
-    ;;
-
-release-native)
-    # tools/release --native-only without cross compilers and zip.  cmake
-    # and cpack are stand-ins that log their arguments (cpack's leaves a file
-    # named as the real package): what the real ones make is checked by
-    # package.install, package.deb, package.without_tests and CI's
-    # .ci/release-check.sh.
-    source=$2 work=$3
-    skip_without_release "$source"
-    fresh "$work" "$work/stand-ins"
-    arch=$(dpkg --print-architecture) || skip "dpkg is not installed"
-    version=$(project_version "$source/CMakeLists.txt")
-    deb=$(release_file "$arch" deb "$version")
-    # cmake -S DIR ...: the files of DIR listed; cpack --config FILE -B DIR:
-    # the package that FILE describes, in DIR.
-    cat >"$work/stand-ins/cmake" <<STAND_IN
-#!/usr/bin/env bash
-echo "cmake \$*" >>"$work/calls"
-[[ \$1 == -S ]] && (cd "\$2" && find . ! -type d | sort) >"$work/configured-files"
-# The build folder, as a configure makes it.
-args=("\$@")
-for i in "\${!args[@]}"; do [[ \${args[i]} != -B ]] || mkdir -p "\${args[i + 1]}"; done
-exit 0
-STAND_IN
-    cat >"$work/stand-ins/cpack" <<STAND_IN
-#!/usr/bin/env bash
-echo "cpack \$*" >>"$work/calls"
-while ((\$#)); do
-    case \$1 in --config) config=\$2 ;; -B) dir=\$2 ;; esac
-    shift
-done
-case \$config in
-*/CPackConfig.cmake) name=$deb ;;
-*/CPackSourceConfig.cmake) name=vektor-$version.tar.gz ;;
-*) exit 1 ;;
-esac
-mkdir -p "\$dir" && echo "\$config" >"\$dir/\$name"
-STAND_IN
-    chmod +x "$work/stand-ins/cmake" "$work/stand-ins/cpack"
-    mapfile -t cross < <(release_cross_commands)
-    PATH=$work/stand-ins:$(path_without "$work/path" "${cross[@]}" cmake cpack)
-    PATH=$PATH TMPDIR=$work "$source/tools/release" --native-only "$work/out" >"$work/release.log" 2>&1 ||
-        { cat "$work/release.log"; fail "tools/release --native-only failed"; }
-    cat "$work/release.log" "$work/calls"
-    made=$(cd "$work/out" && ls | tr '\n' ' ')
-    [ "$made" = "SHA256SUMS vektor-$version.tar.gz $deb " ] ||
-        fail "tools/release --native-only made: $made"
-    (cd "$work/out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
-    [ "$(awk '{ print $2 }' "$work/out/SHA256SUMS" | sort | tr '\n' ' ')" = "${made#SHA256SUMS }" ] ||
-        fail "SHA256SUMS does not name every file made"
-    # One build, of the preset release, from the files of the commit.
-    [ "$(grep -c '^cmake -S ' "$work/calls")" = 1 ] && grep -q '^cmake -S .* --preset release ' "$work/calls" ||
-        fail "tools/release --native-only configured other than the one build of the preset release"
-    diff <(git -C "$source" ls-tree -r --name-only HEAD | sed 's|^|./|' | sort) "$work/configured-files" ||
-        fail "tools/release did not build the files of the commit (above: < the commit's, > those built)"
-    grep -q '^cmake --build ' "$work/calls" || fail "tools/release --native-only built nothing"
-    # Every other file of the table's release column is named as left out.
-    while read -r debian release_as; do
-        [ "$debian" != "$arch" ] || continue
-        left=$(release_file "$debian" "$release_as" "$version")
-        grep -qF "  $left (needs " "$work/release.log" || fail "the log does not name the left-out $left"
-    done < <(machine_field debian,release release!=no)
-    ;;
-
-format-check)
-    # .ci/format.sh on a machine without clang-format: it names the package
-    # and stops, in both of its modes, and installs nothing (apt-get, apt,
-    # sudo and dpkg stand-ins on PATH record any call).
-    source=$2 work=$3
-    fresh "$work" "$work/spies"
-    for spy in apt-get apt sudo dpkg; do
-        printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$spy" "$work/calls" >"$work/spies/$spy"
-        chmod +x "$work/spies/$spy"
-    done
-    path=$work/spies:$(path_without "$work/path" 'clang-format*' apt-get apt sudo dpkg)
-    for args in "" --fix; do
-        PATH=$path bash "$source/.ci/format.sh" $args >"$work/out" 2>"$work/err"
-        status=$?
-        [ "$status" -ne 0 ] || fail "format.sh $args passed without clang-format"
-        grep -q 'package clang-format-14' "$work/err" ||
-            { cat "$work/out" "$work/err"; fail "format.sh $args does not name the package clang-format-14"; }
-        [ ! -s "$work/calls" ] || { cat "$work/calls"; fail "format.sh $args tried to install"; }
-        note "format.sh $args without clang-format: status $status, $(cat "$work/err")"
-    done
-    ;;
-
 *)
-    echo "usage: $0 install|deb|lintian|manpage|windows-texts|without-tests|release-command|release-native|format-check ..." >&2
+    echo "usage: $0 install|deb|lintian|manpage|windows-texts|without-tests ..." >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,127 @@
+# The checks of a build that need no GoogleTest, each a CTest test with a
+# label, beside the suites of tests/: the version that vektor prints (through
+# the machine's emulator), the hardening of the Linux vektor, the layout of
+# the sources and the Windows file of the analysis build, the coverage report.
+# The fuzz runs and the instruction guard are tests of fuzz/ and bench/.
+# The configure lists each optional tool, found or not, with what it enables
+# and its Debian package (FeatureSummary); a test whose tool is missing skips.
+include(FeatureSummary)
+
+# vektor_tool(VAR PACKAGE WHAT NAME...): the program VAR, listed as found or
+# missing with WHAT it enables and its PACKAGE.
+function(vektor_tool var package what)
+  find_program(${var} NAMES ${ARGN} PATHS /usr/lib/wine)
+  add_feature_info("${ARGV3}" ${var} "${what} (Debian: ${package})")
+  set_property(GLOBAL PROPERTY vektor_lacks_${var} "no ${ARGV3}: install the Debian package(s) ${package}")
+endfunction()
+
+# vektor_check(NAME LABEL TOOL COMMAND...): the test; where the program TOOL
+# (of vektor_tool; "" for none) is missing, a test that skips naming it.
+function(vektor_check name label tool)
+  if(tool AND NOT ${tool})
+    get_property(lacks GLOBAL PROPERTY vektor_lacks_${tool})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${lacks}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+  else()
+    add_test(NAME ${name} COMMAND ${ARGN})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
+endfunction()
+
+if(NOT WIN32)
+  add_test(NAME version COMMAND vektor --version)
+  set_tests_properties(version PROPERTIES LABELS version PASS_REGULAR_EXPRESSION "^vektor ${PROJECT_VERSION}\n$")
+endif()
+
+# The hardening test of an optimised build (a Debug build has no fortified
+# calls): what the machine's line of tools/machines.txt says of a static
+# PIE, read from the executable, and the calls of the program's own code to
+# the stack protector's and the fortified functions from the link's
+# cross-reference table (cmake/hardening.cmake writes it).
+if(vektor_harden_link AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  if(CMAKE_CROSSCOMPILING)
+    vektor_machine(${VEKTOR_MACHINE})
+  else()
+    vektor_machine(default)
+  endif()
+  set(x86 0)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+    set(x86 1)
+  endif()
+  vektor_check(hardening hardening "" bash ${PROJECT_SOURCE_DIR}/tests/package/hardening.sh $<TARGET_FILE:vektor>
+    ${VEKTOR_LINK_MAP} ${machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> ${x86} ${CMAKE_READELF} ${CMAKE_OBJDUMP})
+endif()
+
+# The analysis build (preset analysis): clang-tidy and cppcheck read every
+# source as it is compiled; the layout of every source and the Windows
+# platform file, which only the Windows builds compile, are its tests.
+if(CMAKE_CXX_CPPCHECK)
+  vektor_tool(VEKTOR_CLANG_FORMAT clang-format-14 "the test format" clang-format-14)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+    src/*.cpp src/*.h src/*.c tests/*.cpp tests/*.h bench/*.cpp bench/*.c fuzz/*.cpp fuzz/*.h)
+  vektor_check(format analysis VEKTOR_CLANG_FORMAT ${VEKTOR_CLANG_FORMAT} --dry-run --Werror ${sources})
+  set_tests_properties(format PROPERTIES WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  vektor_check(cppcheck.win32 analysis "" ${CMAKE_CXX_CPPCHECK} -D_WIN32 -DWIN32_LEAN_AND_MEAN
+    -I ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform/win32.cpp)
+endif()
+
+# The coverage build (preset coverage) reports what the whole suite ran of
+# src/, its own counts and those of the builds VEKTOR_COVERAGE_ALSO names,
+# with the thresholds and exclusions of gcovr.cfg.
+if(VEKTOR_COVERAGE AND DEFINED VEKTOR_COVERAGE_ALSO)
+  vektor_tool(VEKTOR_GCOVR gcovr "the test coverage.report" gcovr)
+  vektor_check(coverage.report coverage VEKTOR_GCOVR ${VEKTOR_GCOVR} --config ${PROJECT_SOURCE_DIR}/gcovr.cfg
+    --root ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${VEKTOR_COVERAGE_ALSO})
+endif()
+
+# The optional tools of the package, Windows and release tests, which skip,
+# saying why, where theirs is missing.
+if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  vektor_tool(VEKTOR_LINTIAN lintian "the tests package.lintian, release.deb.*" lintian)
+  vektor_tool(VEKTOR_GROFF groff-base "the tests package.manpage, package.windows_texts" groff)
+  vektor_tool(VEKTOR_DPKG_DEB "dpkg and file" "the test package.deb" dpkg-deb)
+  vektor_tool(VEKTOR_REPROTEST "reprotest diffoscope-minimal" "the test release.reproducible" reprotest)
+  vektor_machine_lines(lines)
+  foreach(line IN LISTS lines)
+    vektor_machine_columns("${line}")
+    if(machine_system STREQUAL "windows")
+      vektor_tool(VEKTOR_FOUND_${machine_debian} ${machine_package} "the tests windows.${machine_debian}.*, release.zip.${machine_debian}"
+        ${machine_triple}-g++)
+      string(REGEX REPLACE "^wine$" "wine32:i386" wine_package "${machine_runner}")
+      vektor_tool(VEKTOR_FOUND_${machine_runner} "wine ${wine_package}" "the tests windows.${machine_debian}.* under Wine"
+        ${machine_runner})
+    endif()
+  endforeach()
+endif()
+
+# For the test preset default-bare: bare-path, a folder of links to every
+# command on PATH but the optional ones (cross and MinGW compilers, Wine,
+# qemu, zip), as a machine that followed README alone has them.
+if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  set(hide "zip|wine.*|qemu-.*")
+  foreach(line IN LISTS lines)
+    vektor_machine_columns("${line}")
+    if(NOT machine_runner STREQUAL "native")
+      string(APPEND hide "|${machine_triple}-.*")
+    endif()
+  endforeach()
+  set(bare ${CMAKE_BINARY_DIR}/bare-path)
+  file(REMOVE_RECURSE ${bare})
+  file(MAKE_DIRECTORY ${bare})
+  string(REPLACE ":" ";" path "$ENV{PATH}")
+  foreach(dir IN LISTS path)
+    # (Not "[", which would end the list: the shells have it built in.)
+    file(GLOB commands LIST_DIRECTORIES false ${dir}/[a-zA-Z0-9_]*)
+    foreach(command IN LISTS commands)
+      get_filename_component(name ${command} NAME)
+      if(NOT name MATCHES "^(${hide})$" AND NOT EXISTS ${bare}/${name})
+        file(CREATE_LINK ${command} ${bare}/${name} SYMBOLIC)
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
+# Where a test's tool is missing, the configure says so.
+if(PROJECT_IS_TOP_LEVEL)
+  feature_summary(WHAT ENABLED_FEATURES DISABLED_FEATURES)
+endif()
