@@ -53,8 +53,9 @@ if(vektor_harden_link AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
 endif()
 
 # The analysis build (preset analysis): clang-tidy and cppcheck read every
-# source as it is compiled; the layout of every source and the Windows
-# platform file, which only the Windows builds compile, are its tests.
+# source as it is compiled; the layout of every source and the Windows and
+# WebAssembly platform files, which only their builds compile, are its
+# tests.
 if(CMAKE_CXX_CPPCHECK)
   vektor_tool(VEKTOR_CLANG_FORMAT clang-format-14 "the test format" clang-format-14)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
@@ -63,6 +64,14 @@ if(CMAKE_CXX_CPPCHECK)
   set_tests_properties(format PROPERTIES WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   vektor_check(cppcheck.win32 analysis "" ${CMAKE_CXX_CPPCHECK} -D_WIN32 -DWIN32_LEAN_AND_MEAN
     -I ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform/win32.cpp)
+  # The WebAssembly platform file includes only the project's headers: both
+  # tools read it with this machine's compiler.
+  vektor_check(cppcheck.emscripten analysis "" ${CMAKE_CXX_CPPCHECK} -D__EMSCRIPTEN__
+    -I ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform/emscripten.cpp)
+  if(CMAKE_CXX_CLANG_TIDY)
+    vektor_check(clang-tidy.emscripten analysis "" ${CMAKE_CXX_CLANG_TIDY} ${PROJECT_SOURCE_DIR}/src/platform/emscripten.cpp
+      -- -std=c++20 -I ${PROJECT_SOURCE_DIR}/src -D__EMSCRIPTEN__)
+  endif()
 endif()
 
 # The coverage build (preset coverage) reports what the whole suite ran of

@@ -1,6 +1,7 @@
 # Installation and packages: cmake --install, and cpack: the Debian package,
-# or in a MinGW build the zip (package-deb.cmake, package-win32.cmake).  The
-# source archive is git archive's (tools/release).
+# or in a MinGW build the zip (package-deb.cmake, package-win32.cmake), in
+# the WebAssembly build the web zip (web/package.cmake).  The source archive
+# is git archive's (tools/release).
 #
 # What a plain install puts in place is the install component "vektor"; the
 # files that only the Debian package carries (its Debian changelog and
@@ -66,6 +67,8 @@ set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/package-win32.cmake)
+elseif(EMSCRIPTEN)
+  include(${PROJECT_SOURCE_DIR}/web/package.cmake)
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/package-deb.cmake)
 endif()

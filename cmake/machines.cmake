@@ -10,13 +10,14 @@
 #                                 each column of the line
 #   vektor_machine(PRESET)        the same for the machine of that preset;
 #                                 fails when the table has none
-include_guard(GLOBAL)
-
+# The table's path is set in every scope that includes this file, before
+# the guard that defines the functions once.
 if(DEFINED ENV{VEKTOR_MACHINES})
   set(VEKTOR_MACHINE_TABLE "$ENV{VEKTOR_MACHINES}")
 else()
   get_filename_component(VEKTOR_MACHINE_TABLE "${CMAKE_CURRENT_LIST_DIR}/../tools/machines.txt" ABSOLUTE)
 endif()
+include_guard(GLOBAL)
 
 # FIELDS: the "|"-separated fields of LINE as a list, each without its blanks.
 function(vektor_machine_split line var)

@@ -18,7 +18,6 @@
 // and the rounding to an integer that the digit generation makes; all 80
 // bits of every result must agree, NaN payloads included.  The number of
 // operations compared is printed when the process ends.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "extended_bits.h"
 #include "failure/floating_point.h"
 #include "fuzz_check.h"
+#include "number/bit_cast.h"
 #include "number/extended.h"
 #include "number/soft_extended.h"
 
@@ -84,8 +84,8 @@ double StoreToDouble(long double x) {
 
 void CompareDouble(Pattern a) {
     ++operationsCompared;
-    auto h = std::bit_cast<std::uint64_t>(StoreToDouble(Hardware(a)));
-    auto s = std::bit_cast<std::uint64_t>(number::SoftToDouble(Soft(a)));
+    auto h = vektor::BitCast<std::uint64_t>(StoreToDouble(Hardware(a)));
+    auto s = vektor::BitCast<std::uint64_t>(number::SoftToDouble(Soft(a)));
     FUZZ_CHECK(h == s, "double store of %04X:%016llX: x87 %016llX, software %016llX", a.signAndExponent,
                static_cast<unsigned long long>(a.significand), static_cast<unsigned long long>(h),
                static_cast<unsigned long long>(s));
@@ -94,11 +94,11 @@ void CompareDouble(Pattern a) {
 void CompareConversions(Pattern a) {
     // The significand read as a double (a signalling NaN among them) and as
     // an integer.
-    auto d = std::bit_cast<double>(a.significand);
+    auto d = vektor::BitCast<double>(a.significand);
     Same("from double", static_cast<long double>(d), number::SoftFromDouble(d), a, a);
     if (number::IsNan(Soft(a))) {
-        double nan = std::bit_cast<double>((std::uint64_t{a.signAndExponent & 0x8000u} << 48) |
-                                           (std::uint64_t{0x7FF} << 52) | (a.significand >> 11) | 1);
+        double nan = vektor::BitCast<double>((std::uint64_t{a.signAndExponent & 0x8000u} << 48) |
+                                             (std::uint64_t{0x7FF} << 52) | (a.significand >> 11) | 1);
         Same("from a double NaN", static_cast<long double>(nan), number::SoftFromDouble(nan), a, a);
     }
     Same("from integer", static_cast<long double>(a.significand), number::SoftFromInteger(a.significand), a, a);

@@ -17,7 +17,7 @@ using namespace vektor::console;
 namespace {
 
 // Plain ASCII with LF line ends, as a Linux tool prints its usage; not the
-// dialogue's CR LF.  One text for both systems, in three parts around the
+// dialogue's CR LF.  One text for every system, in three parts around the
 // capacity of the vector and the two lines that each system words its own
 // way.
 constexpr char16_t kHelpBeforeCapacity[] =
@@ -61,6 +61,12 @@ constexpr HelpWords kWindowsWords = {
     u"End of input (Ctrl-Z then Enter, or a byte 26) makes each missing number 0.\n",
     u"Manual: vektor.txt, beside vektor.exe\n",
 };
+// Node.js at a terminal and the page both end the input with Ctrl-D; the
+// web zip carries README.txt.
+constexpr HelpWords kWebAssemblyWords = {
+    u"End of input (Ctrl-D at a terminal or in the page, or a byte 26) makes each missing number 0.\n",
+    u"Manual: README.txt, beside vektor.js\n",
+};
 
 constexpr char16_t kVersion[] = u"vektor " VEKTOR_VERSION "\n";
 
@@ -78,7 +84,9 @@ Run ChooseRun(int argc, const char* const argv[]) {
 // One statement each: a write error is reported like any other, and the run
 // ends with status 1.
 void WriteHelpOf(HelpSystem system) {
-    const HelpWords& words = system == HelpSystem::Windows ? kWindowsWords : kLinuxWords;
+    const HelpWords& words = system == HelpSystem::Windows       ? kWindowsWords
+                             : system == HelpSystem::WebAssembly ? kWebAssemblyWords
+                                                                 : kLinuxWords;
     WriteText(kHelpBeforeCapacity);
     WriteInteger(VectorCapacity);
     WriteText(kHelpAfterCapacity);

@@ -14,9 +14,11 @@ using Run = void (*)();
 Run ChooseRun(int argc, const char* const argv[]);
 
 // The systems whose words the usage text speaks, and this build's.
-enum class HelpSystem : std::uint8_t { Linux, Windows };
+enum class HelpSystem : std::uint8_t { Linux, Windows, WebAssembly };
 #if defined(_WIN32)
 inline constexpr HelpSystem kThisSystem = HelpSystem::Windows;
+#elif defined(__EMSCRIPTEN__)
+inline constexpr HelpSystem kThisSystem = HelpSystem::WebAssembly;
 #else
 inline constexpr HelpSystem kThisSystem = HelpSystem::Linux;
 #endif

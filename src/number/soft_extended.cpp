@@ -11,6 +11,7 @@
 #include <bit>
 #include <utility>
 
+#include "number/bit_cast.h"
 #include "number/uint128.h"
 #include "platform/compiler.h"
 
@@ -336,7 +337,7 @@ SoftExtended SoftFromInteger(std::uint64_t u) {
 
 SoftExtended SoftFromDouble(double d) {
     constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
-    auto bits = std::bit_cast<std::uint64_t>(d);
+    auto bits = BitCast<std::uint64_t>(d);
     bool negative = (bits >> 63) != 0;
     auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & kFractionMask;
@@ -360,11 +361,11 @@ double SoftToDouble(SoftExtended x) {
     constexpr std::uint64_t kDoubleIntegerBit = std::uint64_t{1} << 52;
     Parts p = Unpack(x);
     std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
-    if (p.kind == Kind::Zero) return std::bit_cast<double>(sign);
-    if (p.kind == Kind::Infinite) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    if (p.kind == Kind::Zero) return BitCast<double>(sign);
+    if (p.kind == Kind::Infinite) return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
     if (p.kind == Kind::NaN) {  // the leading 52 bits of the fraction, quiet; the default NaN for an unsupported x
-        return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
-                                     ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
+        return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52) | kDoubleIntegerBit >> 1 |
+                               ((p.significand >> 11) & (kDoubleIntegerBit - 1)));
     }
     // 53 bits stay: the significand moves 11 places right, and further below
     // the normal range of double.
@@ -373,13 +374,13 @@ double SoftToDouble(SoftExtended x) {
     UInt128 kept = ShiftRightSticky({p.significand, 0}, shift);
     std::uint64_t m = kept.high;
     if (kept.low > kHalf || (kept.low == kHalf && (m & 1) != 0)) ++m;
-    if (biased < 1) return std::bit_cast<double>(sign | m);  // 2^52 here is the smallest normal
+    if (biased < 1) return BitCast<double>(sign | m);  // 2^52 here is the smallest normal
     if (m == kDoubleIntegerBit << 1) {
         m = kDoubleIntegerBit;
         ++biased;
     }
-    if (biased >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | (m - kDoubleIntegerBit));
+    if (biased >= 0x7FF) return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    return BitCast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | (m - kDoubleIntegerBit));
 }
 
 std::int32_t SoftBinaryExponent(SoftExtended x) {

@@ -4,6 +4,7 @@
 
 #include "platform/compiler.h"
 #include "platform/linux_errors.h"
+#include "platform/utf8.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,36 +29,8 @@ extern "C" void __gcov_dump() noexcept;
 
 namespace vektor::platform {
 
-// The codes 2, 4, 5 and 101 have messages of their own, so the system
-// conditions that mean the same are folded into them.  A system number that
-// coincides with one of the console's own codes but means something else
-// (EIO is 5, ENETUNREACH is 101, EISCONN is 106, ...) is moved out of their
-// way to 1000 plus the number: EIO is reported as 1005.
 std::int32_t IoCodeOf(int error) {
-    constexpr std::int32_t kMovedCodeBase = 1000;
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return kIoDiskFull;
-        case EACCES:
-        case EPERM:
-            return kIoAccessDenied;
-        case ENOENT:
-            return kIoFileNotFound;
-        case EMFILE:
-        case ENFILE:
-            return kIoTooManyOpenFiles;
-        case kIoInvalidFileName:
-        case kIoAccessDenied:
-        case kIoReadBeyondEnd:
-        case kIoDiskFull:
-        case kIoInputNotOpen:
-        case kIoOutputNotOpen:
-        case kIoInvalidNumericInput:
-            return kMovedCodeBase + error;
-        default:
-            return error;
-    }
+    return FoldErrorNumber(error, {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, EMFILE, ENFILE});
 }
 
 namespace {
@@ -78,92 +51,6 @@ void AwaitReady(int fd, short events) {
 
 int DescriptorOf(StdStream stream) {
     return stream == StdStream::Input ? STDIN_FILENO : stream == StdStream::Output ? STDOUT_FILENO : STDERR_FILENO;
-}
-
-// UTF-16 to UTF-8 from text[i] on, where n bytes are already stored; an
-// unpaired surrogate becomes U+FFFD.  Stops before the first character whose
-// bytes do not fit in the capacity.
-VEKTOR_NOINLINE std::size_t ToUtf8From(const char16_t* text, std::size_t i, std::size_t length, char* out,
-                                       std::size_t n, std::size_t capacity) {
-    for (; i < length; ++i) {
-        char32_t c = text[i];
-        bool pair = false;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c & 0x3FF) << 10) + (text[i + 1] & 0x3FF);  // each surrogate's low 10 bits
-            pair = true;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        if (size > capacity - n) break;
-        if (size == 1) {
-            out[n++] = static_cast<char>(c);
-        } else if (size == 2) {
-            out[n++] = static_cast<char>(0xC0 | (c >> 6));
-            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (size == 3) {
-            out[n++] = static_cast<char>(0xE0 | (c >> 12));
-            out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out[n++] = static_cast<char>(0xF0 | (c >> 18));
-            out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        if (pair) ++i;
-    }
-    return n;
-}
-
-// UTF-16 to UTF-8.  A leading run of ASCII, which the program's own texts
-// are, is copied byte for byte here; the rest is converted out of line.
-std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, std::size_t capacity) {
-    std::size_t ascii = length < capacity ? length : capacity;
-    std::size_t i = 0;
-    for (; i < ascii && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
-    return i == length ? i : ToUtf8From(text, i, length, out, i, capacity);
-}
-
-// UTF-8 file name to UTF-16; a byte that starts no valid sequence becomes
-// U+FFFD.  A file name has at most NAME_MAX bytes, and each byte gives at most
-// one unit (four give two), so the longest module name always holds it.
-static_assert(kMaxModuleName >= NAME_MAX);
-std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out) {
-    std::uint32_t n = 0;
-    std::size_t i = 0;
-    while (i < length) {
-        unsigned char b = s[i];
-        char32_t c = 0xFFFD;
-        std::size_t size = 1;
-        if (b < 0x80) {
-            c = b;
-        } else {
-            // Leads C2-DF, E0-EF and F0-F4 start sequences; 80-C1 and F5-FF
-            // start none.
-            std::size_t need = b >= 0xF0 ? (b <= 0xF4 ? 4 : 0) : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-            char32_t v = need == 4 ? b & 0x07 : need == 3 ? b & 0x0F : b & 0x1F;
-            bool ok = need != 0 && i + need <= length;
-            for (std::size_t k = 1; ok && k < need; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                v = (v << 6) | (s[i + k] & 0x3F);
-            }
-            // The least value that needs a sequence of each length.
-            constexpr char32_t kLeastOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && v >= kLeastOfLength[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                c = v;
-                size = need;
-            }
-        }
-        i += size;
-        if (c >= 0x10000) {
-            out[n++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));  // c - 0x10000 has the same low 10 bits
-        } else {
-            out[n++] = static_cast<char16_t>(c);
-        }
-    }
-    return n;
 }
 
 }  // namespace
@@ -282,10 +169,10 @@ void LocateCode(const void* address, CodeLocation& where) {
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     const char* full = "vektor";
     std::size_t fullLength = 6;
-    // The other way is taken without /proc, under qemu's
-    // user-mode emulator (the cross builds' tests), and from a folder deeper
-    // than the kernel names (a child of the platform tests, whose counts are
-    // not written), never in a run where coverage is measured.
+    // The other way is taken without /proc, under qemu's user-mode emulator
+    // (the cross builds' tests), and from a folder deeper than the kernel
+    // names (a child of the platform tests, whose counts are not written),
+    // never in a run where coverage is measured.
     if (n > 0) {  // GCOVR_EXCL_BR_LINE: see above
         full = path;
         fullLength = WithoutDeletedMark(path, static_cast<std::size_t>(n));
@@ -301,6 +188,8 @@ void LocateCode(const void* address, CodeLocation& where) {
     const char* slash = static_cast<const char*>(memrchr(full, '/', fullLength));
     const char* name = slash ? slash + 1 : full;  // GCOVR_EXCL_BR_LINE: see above
     std::size_t length = static_cast<std::size_t>(full + fullLength - name);
+    // A file name has at most NAME_MAX bytes, which the module name holds.
+    static_assert(kMaxModuleName >= NAME_MAX);
     where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name);
     where.name[where.nameLength] = 0;
     auto a = reinterpret_cast<std::uintptr_t>(address);

@@ -1,7 +1,8 @@
 // The platform layer: the few system services that the console streams, the
 // failure report and the exit need, wrapped once.  One implementation per
-// system lives beside this header (linux.cpp, win32.cpp); the build links
-// exactly one of them, and tests may link a recording stand-in instead.
+// system lives beside this header (linux.cpp, win32.cpp, and emscripten.cpp
+// for WebAssembly); the build links exactly one of them, and tests may link
+// a recording stand-in instead.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,8 @@
 
 namespace vektor::platform {
 
-// A system handle of a standard stream: a descriptor on Linux, a HANDLE on
-// Windows.  Only the platform layer looks inside.
+// A system handle of a standard stream: a descriptor on Linux and under
+// Node.js, a HANDLE on Windows.  Only the platform layer looks inside.
 struct Handle {
     std::intptr_t value;
 };

@@ -349,7 +349,10 @@ TEST_P(Dialogue, EndsAsTheRowSays) {
         }
         std::printf("attempt %d: the emulator under Wine died\n", attempt);
     }
-    EXPECT_TRUE(EndedWith(run.outcome, c.cls == nullptr ? 0 : 1));
+    // Under Node a closed output is /dev/null: the run ends as on that device.
+    const bool closedIsNull = e2e::TheTarget().web && (wiring == NoOutput || wiring == EventOutput);
+    const bool clean = c.cls == nullptr || closedIsNull;
+    EXPECT_TRUE(EndedWith(run.outcome, clean ? 0 : 1));
     const bool outputSeen = wiring != NullOutput && wiring != ReaderGone && wiring != NoOutput && wiring != EventOutput;
     const char* message = e2e::TheTarget().windows && c.windowsMessage != nullptr ? c.windowsMessage : c.message;
     if (wiring == Merged) {
@@ -361,7 +364,7 @@ TEST_P(Dialogue, EndsAsTheRowSays) {
     } else if (outputSeen) {
         EXPECT_EQ(Escape(run.out), Escape(c.out));
     }
-    if (c.cls == nullptr) {
+    if (clean) {
         EXPECT_EQ(Escape(run.err), "");
     } else {
         EXPECT_TRUE(IsReport(run.err, c.cls, e2e::ModuleName(), std::string_view(message)));

@@ -103,6 +103,18 @@ std::string WindowsHelp() {
     return text;
 }
 
+// The WebAssembly build's: the page ends the input with Ctrl-D too, and the
+// web zip carries README.txt.
+std::string WebAssemblyHelp() {
+    std::string text = kHelp;
+    auto replace = [&text](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace("(Ctrl-D at a terminal, or a byte 26)", "(Ctrl-D at a terminal or in the page, or a byte 26)");
+    replace("Manual: man vektor (in the source tree: man ./doc/vektor.1)", "Manual: README.txt, beside vektor.js");
+    return text;
+}
+
 TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     InputFile input;
     ASSERT_GE(input.fd, 0);
@@ -122,7 +134,7 @@ TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {
     for (const char* part : {"--help", "--version", "$1F", "x1F", "0x1F", "1e3", "Exit status", "Manual: "}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
-    EXPECT_EQ(text, e2e::TheTarget().windows ? WindowsHelp() : kHelp);
+    EXPECT_EQ(text, e2e::TheTarget().windows ? WindowsHelp() : e2e::TheTarget().web ? WebAssemblyHelp() : kHelp);
 }
 
 // A text that cannot be written ends the run with the report and status 1,
@@ -146,6 +158,12 @@ TEST(CommandLine, TextToAClosedOutputIsReported) {
     options.args = {"--version"};
     options.out = Stream::MakeClosed();
     Outcome outcome = RunProgram(options, "");
+    if (e2e::TheTarget().web) {
+        // Node's /dev/null takes the text.
+        EXPECT_TRUE(EndedWith(outcome, 0));
+        EXPECT_EQ(Escape(outcome.err), "");
+        return;
+    }
     EXPECT_TRUE(EndedWith(outcome, 1));
     EXPECT_TRUE(IsReport(outcome.err, "EInOutError", e2e::ModuleName(), "I/O error 105"));
 }

@@ -91,12 +91,16 @@ TEST_P(Descriptors, EndAsExpected) {
     options.out = c.out;
     options.err = c.err;
     Outcome outcome = RunProgram(options, c.input);
-    EXPECT_TRUE(EndedWith(outcome, c.status));
+    // Under Node a closed standard input or output is /dev/null: empty
+    // input, or output taken by the device, and the run ends cleanly.
+    const bool closedIsNull = e2e::TheTarget().web && c.cls != nullptr &&
+                              (c.in.kind == Stream::Kind::Closed || c.out.kind == Stream::Kind::Closed);
+    EXPECT_TRUE(EndedWith(outcome, closedIsNull ? 0 : c.status));
     if (c.out.kind == Stream::Kind::Pipe) {
-        EXPECT_EQ(Escape(outcome.out), Escape(c.out_expected));
+        EXPECT_EQ(Escape(outcome.out), Escape(closedIsNull ? kEmptyOutput : c.out_expected));
     }
     if (c.err.kind == Stream::Kind::Pipe) {
-        if (c.cls == nullptr) {
+        if (c.cls == nullptr || closedIsNull) {
             EXPECT_EQ(Escape(outcome.err), "");
         } else {
             EXPECT_TRUE(IsReport(outcome.err, c.cls, e2e::ModuleName(), c.message));
@@ -245,6 +249,16 @@ TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("bin"));
     fs::create_directories(dir.File("elsewhere"));
+    if (e2e::TheTarget().web) {
+        // The WebAssembly module is the file that vektor.js names, vektor.wasm
+        // beside it, from whatever directory the script is started.
+        Options options;
+        options.cwd = dir.File("elsewhere");
+        Outcome outcome = RunProgram(options, "abc\n");
+        EXPECT_TRUE(EndedWith(outcome, 1));
+        EXPECT_TRUE(IsReport(outcome.err, "EInOutError", "vektor.wasm", "Invalid numeric input"));
+        return;
+    }
 
     struct Case {
         const char* name;
@@ -311,6 +325,9 @@ TEST(ModuleName, IsTheExecutablesFileNameFromAnyDirectory) {
 // was started from.  Standard output is a terminal, so the size prompt shows
 // that the program runs and waits before the file is touched.
 TEST(ModuleName, IsTheFilesNameAfterTheFileIsRemovedWhileItWaits) {
+    if (e2e::TheTarget().web) {
+        GTEST_SKIP() << "the WebAssembly build names the module vektor.js loads, which it has read before it runs";
+    }
     namespace fs = std::filesystem;
     enum class Change { Remove, Replace, Keep };
     struct Case {
@@ -417,7 +434,11 @@ TEST(ReportOffset, IsStableWithinTheExecutableAndNamesThePlace) {
         {"conversion of an element", InputWith(2, 1, "1E5000"), "EOverflow", "Floating point overflow", ""},
         {"size beyond the capacity", "150\n", "ERangeError", "Size 150 exceeds the vector capacity of 100", ""},
     };
-    auto fileSize = std::filesystem::file_size(e2e::ProgramPath());
+    // The module's file: the executable, or the WebAssembly build's
+    // vektor.wasm beside vektor.js.
+    const std::filesystem::path program = e2e::ProgramPath();
+    auto fileSize =
+        std::filesystem::file_size(e2e::TheTarget().web ? program.parent_path() / e2e::ModuleName() : program);
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string again;
@@ -501,6 +522,10 @@ std::uint64_t MappedAt(pid_t pid, const std::string& path) {
 }
 
 TEST(ReportOffset, IsTheSameWhereverThePositionIndependentBuildIsLoaded) {
+    if (e2e::TheTarget().web) {
+        GTEST_SKIP() << "a WebAssembly module has no load address; wasm32.node checks that the offset lies in the "
+                        "code section of vektor.wasm";
+    }
     const std::string program = std::filesystem::canonical(e2e::ProgramPath()).string();
     ElfFile elf = ReadElf(program);
     ASSERT_TRUE(elf.read) << program << " has no loadable segments";

@@ -112,13 +112,14 @@ bool ReadTarget(int& argc, char** argv) {
         if (!known) {
             std::fprintf(stderr,
                          "%s: unknown argument %s (the target: --program=PATH --runner=WORD... "
-                         "--argv0-option=OPTION --module=NAME --system=linux|win32|win64 --deadline-ms=N "
+                         "--argv0-option=OPTION --module=NAME --system=linux|win32|win64|web --deadline-ms=N "
                          "--env=NAME[=VALUE])\n",
                          argv[0], argv[i]);
             return false;
         }
     }
     target.windows = target.system.rfind("win", 0) == 0;
+    target.web = target.system == "web";
     if (target.module.empty()) target.module = target.program.substr(target.program.find_last_of('/') + 1);
     argc = 1;
     return true;

@@ -30,9 +30,13 @@ struct Target {
     std::vector<std::string> runner;  // --runner=WORD, once for each word of its command
     std::string argv0Option;          // --argv0-option=OPTION: the runner's option that sets argv[0]
     std::string module;               // --module=NAME; the program's file name when not given
-    std::string system = "linux";     // --system=linux|win32|win64: the table of machines' debian column
+    std::string system = "linux";     // --system=linux|win32|win64|web: the table of machines' debian column
     bool windows = false;             // a Windows executable: system win32 or win64
-    Millis deadline{10000};           // --deadline-ms=N: each run is killed this long after its start
+    // The WebAssembly build under Node.js: system web.  Node opens /dev/null
+    // in place of a standard stream that is closed when it starts, so the
+    // program finds that device where another build finds no stream.
+    bool web = false;
+    Millis deadline{10000};  // --deadline-ms=N: each run is killed this long after its start
 };
 // Takes the target's options out of argv (after GoogleTest has taken its
 // own) and sets the environment that --env=NAME=VALUE gives (--env=NAME

@@ -69,7 +69,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 // on the descriptions that the program inherits).  The program must wait in
 // poll(2) where a blocking read or write would wait: for input that has not
 // come yet, and for room in an output pipe that is full.  A busy loop on
-// EAGAIN, or a failure, never gets there.
+// EAGAIN, or a failure, never gets there.  Node has no poll for a program to
+// wait in: the WebAssembly build sleeps (futex(2)) between its tries.
 
 TEST(NonBlocking, WaitsForInputAndForRoomInTheOutputPipe) {
     if (!faults::CanSeeSyscalls()) GTEST_SKIP() << "this system does not show which system call a process waits in";
@@ -161,9 +162,12 @@ class Streams : public ::testing::TestWithParam<Descriptors> {};
 TEST_P(Streams, EndWithTheirStatusAndReport) {
     const Descriptors& c = GetParam();
     e2e::Outcome outcome = e2e::RunProgram(faults::WithStreams(Stream::MakePipe(), c.out, c.err), c.input);
-    ASSERT_TRUE(EndedWith(outcome, c.status));
+    // Under Node a closed standard output is /dev/null, which takes the
+    // whole dialogue.
+    const bool closedIsNull = e2e::TheTarget().web && c.out.kind == Stream::Kind::Closed;
+    ASSERT_TRUE(EndedWith(outcome, closedIsNull ? 0 : c.status));
     EXPECT_EQ(Escape(outcome.out), Escape(c.shown));
-    if (c.cls != nullptr) {
+    if (c.cls != nullptr && !closedIsNull) {
         EXPECT_TRUE(IsReport(outcome.err, c.cls, c.message));
     } else {
         EXPECT_EQ(Escape(outcome.err), "");

@@ -82,11 +82,12 @@ bool CanSeeSyscalls() {
 }
 
 bool WaitUntilPolling(pid_t pid) {
-    constexpr long kPoll = 7, kPpoll = 271;  // x86-64
+    constexpr long kPoll = 7, kPpoll = 271, kFutex = 202;  // x86-64
+    const bool sleeps = e2e::TheTarget().web;
     auto until = e2e::Clock::now() + kDeadline;
     while (e2e::Clock::now() < until) {
         long call = SyscallOf(pid);
-        if (call == kPoll || call == kPpoll) return true;
+        if (call == kPoll || call == kPpoll || (sleeps && call == kFutex)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;

@@ -49,7 +49,8 @@ DialogueShape ShapeOf(const std::string& out);
 // (/proc/PID/syscall on x86-64).
 bool CanSeeSyscalls();
 // Waits, up to the deadline, until the process sleeps in poll(2) or
-// ppoll(2); false when it did not get there.
+// ppoll(2), or under Node in futex(2) between two tries; false when it did
+// not get there.
 bool WaitUntilPolling(pid_t pid);
 
 }  // namespace faults

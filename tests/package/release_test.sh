@@ -17,6 +17,12 @@
 #                          dialogue (from a pipe and a file), a malformed
 #                          number as on Linux, --version, --help naming
 #                          vektor.txt
+#   web NAME NODE MODULES  the web zip unpacked into a fresh folder: its
+#                          files, node vektor.js there (the dialogue,
+#                          --version, the report naming vektor.wasm), and its
+#                          page in the browser test (tests/web), from that
+#                          folder and a server, with the npm packages in
+#                          MODULES
 #   reproducible           reprotest: tools/release --native-only twice, in
 #                          other folders, environments, umask and time zone,
 #                          gives the same files (diffoscope shows where not)
@@ -100,6 +106,22 @@ zip)
         grep -q '^Exception EInOutError in module vektor.exe at ' "$scratch/err" && grep -q '^Invalid numeric input' "$scratch/err" || fail "vektor.exe on 'abc': not as on Linux"
     "$wine" "$exe" --help </dev/null 2>&1 | grep -q '^Manual: vektor.txt' || fail "--help does not name vektor.txt"
     wineserver -k 2>/dev/null
+    ;;
+web)
+    node=$2 modules=$3 top=vektor-$version-$1
+    [[ -x $node ]] || skip "no node to run vektor.js (package nodejs)"
+    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
+    [[ $(cd "$scratch/$top" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./LICENSE.txt ./README.txt ./index.html ./page.css ./page.js ./vektor-wasm.js ./vektor.js ./vektor.wasm ./xterm-LICENSE.txt ./xterm.css ./xterm.js " ]] ||
+        fail "$top.zip holds other files than the page, the program, the licences and README.txt"
+    grep -q "vektor $version" "$scratch/$top/README.txt" || fail "README.txt does not name vektor $version"
+    dialogue "$top.zip's vektor.js" "$node" "$scratch/$top/vektor.js"
+    printf 'abc\n' | "$node" "$scratch/$top/vektor.js" 2>"$scratch/err" >/dev/null
+    [[ $? == 1 ]] && grep -q '^Exception EInOutError in module vektor.wasm at ' "$scratch/err" ||
+        fail "vektor.js on 'abc': not the report naming vektor.wasm, status 1"
+    "$node" "$here/../web/browser_test.js" "$scratch/$top" "$modules" "$transcript_in" "$transcript_out" \
+        "$scratch/size3.png"
+    status=$?
+    ((status == 0 || status == 77)) || fail "the page of $top.zip in the browser (above)"
     ;;
 reproducible)
     command -v reprotest >/dev/null || skip "reprotest is missing (packages reprotest diffoscope-minimal)"

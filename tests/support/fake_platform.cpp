@@ -1,14 +1,56 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace vektor::testing {
 namespace {
 
 FakePlatform fake;
+
+// Where the stand-in's exit goes: set inside RunUntilExit.
+bool exitCaught = false;
+
+#if defined(__EMSCRIPTEN__)
+// Emscripten makes longjmp an exception that each frame with a handler of
+// C++ exceptions takes for one of them (the run's catch (...) would stop it
+// there).  A JavaScript object thrown instead passes every WebAssembly frame
+// and handler on its way out, up to the JavaScript call that runs the body.
+// (The bodies are JavaScript, which clang-format would lay out as C++.)
+// clang-format off
+EM_JS(void, ThrowExit, (int status), { throw {vektorFakeExit : status}; });
+EM_JS(int, CallCatchingExit, (int body), {
+    var stack = stackSave();
+    try {
+        wasmTable.get(body)();
+        return -1;
+    } catch (e) {
+        stackRestore(stack);
+        if (e && e.vektorFakeExit !== undefined) return e.vektorFakeExit;
+        throw e;
+    }
+});
+// A function pointer is an index into the table of functions (each is
+// handed over as that number); its code address is where the function's
+// body starts in the module's file.
+EM_JS(unsigned, CodeOffsetOf, (int index), {
+    return wasmOffsetConverter.offset_map[Number(wasmTable.get(index).name)];
+});
+// clang-format on
+
+int TableIndexOf(void (*function)()) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(function));
+}
+#else
+std::jmp_buf exitJump;
+#endif
 
 // The recorded requests of stand-ins gone, whose storage the next requests
 // take over.
@@ -31,6 +73,30 @@ std::string Join(const std::vector<std::string>& requests) {
 }
 
 }  // namespace
+
+int RunUntilExit(void (*body)()) {
+    exitCaught = true;
+#if defined(__EMSCRIPTEN__)
+    int status = CallCatchingExit(TableIndexOf(body));
+#else
+    int status = -1;
+    if (setjmp(exitJump) == 0) {
+        body();
+    } else {
+        status = fake.exitStatus;
+    }
+#endif
+    exitCaught = false;
+    return status;
+}
+
+std::uintptr_t CodeAddressOf(void (*function)()) {
+#if defined(__EMSCRIPTEN__)
+    return CodeOffsetOf(TableIndexOf(function));
+#else
+    return reinterpret_cast<std::uintptr_t>(function);
+#endif
+}
 
 std::string FakePlatform::Output() const {
     return Join(outputRequests);
@@ -169,7 +235,13 @@ void SetFaultHandler(FaultHandler handler) {
 
 void ExitProcess(std::int32_t status) {
     fake.exitStatus = status;
-    if (fake.exitJump != nullptr) std::longjmp(*fake.exitJump, status + 1);
+    if (testing::exitCaught) {
+#if defined(__EMSCRIPTEN__)
+        testing::ThrowExit(status);
+#else
+        std::longjmp(testing::exitJump, 1);
+#endif
+    }
     std::abort();
 }
 

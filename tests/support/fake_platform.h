@@ -3,7 +3,6 @@
 // (which ends the process where it is caught) can jump back from.
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,10 +33,9 @@ struct FakePlatform {
     // The fault handler the program installed, if any.
     platform::FaultHandler faultHandler = nullptr;
 
-    // ExitProcess records the status and long-jumps here with status + 1 when
-    // set; otherwise it aborts.  Only a processor fault ends the process
-    // from inside the run.
-    std::jmp_buf* exitJump = nullptr;
+    // ExitProcess records the status, and inside RunUntilExit leaves for
+    // it; otherwise it aborts.  Only a processor fault ends the process from
+    // inside the run.
     int exitStatus = -1;
 
     // Every write request to standard output or standard error, failed ones
@@ -75,5 +73,13 @@ FakePlatform& Fake();
 // vectors, so that a run after the first (a fuzz target's) allocates only
 // where it records more than any run before.
 void ResetFake();
+
+// Runs body; the status if the stand-in's ExitProcess ended the run inside
+// it, -1 if body returned.  The exit leaves every frame inside body at once,
+// as a process that ends does, and runs no destructor there.
+int RunUntilExit(void (*body)());
+
+// The code address of a function, comparable with a return address into it.
+std::uintptr_t CodeAddressOf(void (*function)());
 
 }  // namespace vektor::testing

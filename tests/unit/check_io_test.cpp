@@ -77,7 +77,7 @@ TEST_F(CheckIoTest, CheckIoAddressIsInCaller) {
         CloseStatement();
         ADD_FAILURE() << "nothing raised";
     } catch (const failure::EInOutError& raised) {
-        const auto caller = reinterpret_cast<std::uintptr_t>(&CloseStatement);
+        const auto caller = testing::CodeAddressOf(&CloseStatement);
         const auto address = reinterpret_cast<std::uintptr_t>(raised.address);
         EXPECT_GT(address, caller);
         EXPECT_LT(address, caller + 256);

@@ -32,9 +32,9 @@ protected:
     std::string HelpOf(HelpSystem system) {
         SetUp();
         fake().outputType = platform::FileType::Other;
-        EXPECT_EQ(RunToExit(system == HelpSystem::Windows ? +[] { app::WriteHelpOf(HelpSystem::Windows); }
-                                                          : +[] { app::WriteHelpOf(HelpSystem::Linux); }),
-                  0);
+        static HelpSystem chosen;
+        chosen = system;
+        EXPECT_EQ(RunToExit(+[] { app::WriteHelpOf(chosen); }), 0);
         EXPECT_EQ(fake().Error(), "");
         return fake().Output();
     }
@@ -68,6 +68,10 @@ TEST_F(HelpTest, EachSystemSpeaksItsOwnWords) {
          "Windows",
          {"(Ctrl-Z then Enter, or a byte 26)", "\nManual: vektor.txt, beside vektor.exe\n"},
          {"Ctrl-D", "Linux", "terminal", "man ", "doc/", "source tree"}},
+        {HelpSystem::WebAssembly,
+         "WebAssembly",
+         {"(Ctrl-D at a terminal or in the page, or a byte 26)", "\nManual: README.txt, beside vektor.js\n"},
+         {"Ctrl-Z", "Windows", "vektor.exe", "man ", "doc/", "source tree"}},
     };
     const std::string capacity = "; a size above " + std::to_string(app::VectorCapacity) + " is refused\n";
     std::string shared;

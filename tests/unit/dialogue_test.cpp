@@ -2,7 +2,6 @@
 // stand-in; and the exchange sort on its own.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "app/exchange_sort.h"
 #include "console_fixture.h"
 #include "extended_bits.h"
+#include "number/bit_cast.h"
 #include "report_check.h"
 
 namespace vektor {
@@ -338,7 +338,7 @@ TEST_F(DialogueTest, FinalWaitAfterEndOfInput) {
 // The doubles' own bit patterns: a zero's sign and a NaN's payload count.
 std::vector<std::uint64_t> PatternsOf(const std::vector<double>& values) {
     std::vector<std::uint64_t> patterns;
-    for (double x : values) patterns.push_back(std::bit_cast<std::uint64_t>(x));
+    for (double x : values) patterns.push_back(BitCast<std::uint64_t>(x));
     return patterns;
 }
 

@@ -2,7 +2,6 @@
 // processor fault or exhausted memory, are reported like the program's own.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <csignal>
 #include <new>
 #include <string>
@@ -41,20 +40,17 @@ void WriteThenFault() {
 }
 
 // A fault ends the process where it is caught, inside the dialogue: the
-// stand-in's exit jumps back here and gives the status.  The handler has
-// closed its catch blocks before the exit sequence, and the frames the jump
-// leaves hold nothing to destroy.
-std::jmp_buf faultExit;
+// stand-in's exit leaves the run there and gives the status.  The handler
+// has closed its catch blocks before the exit sequence, and the frames the
+// exit leaves hold nothing to destroy.
+void (*faultingDialogue)() = nullptr;
 
 int RunToFaultExit(void (*dialogue)()) {
-    Fake().exitJump = &faultExit;
-    if (setjmp(faultExit) == 0) {
-        failure::RunProgram(dialogue);
-        ADD_FAILURE() << "the run went on after the fault";
-    }
-    Fake().exitJump = nullptr;
+    faultingDialogue = dialogue;
+    int status = RunUntilExit([] { failure::RunProgram(faultingDialogue); });
+    if (status < 0) ADD_FAILURE() << "the run went on after the fault";
     failure::SetUpFailureLayer();
-    return Fake().exitStatus;
+    return status;
 }
 
 TEST_F(FaultTest, FaultsBecomeTheirFailures) {
@@ -113,13 +109,10 @@ TEST_F(FaultTest, FaultWhoseOutputCannotBeWrittenReportsTheWriteError) {
 // with status 1 and no report.
 TEST_F(FaultTest, ConsoleFailureWithoutTheFailureLayerEndsTheProcess) {
     failure::TearDownFailureLayer();
-    Fake().exitJump = &faultExit;
-    if (setjmp(faultExit) == 0) {
-        console::RaiseError(console::ErrorKind::InOutError, 5, console::kNoMessage, nullptr);
-    }
-    Fake().exitJump = nullptr;
+    int status =
+        RunUntilExit([] { console::RaiseError(console::ErrorKind::InOutError, 5, console::kNoMessage, nullptr); });
     failure::SetUpFailureLayer();
-    EXPECT_EQ(Fake().exitStatus, 1);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(fake().Error(), "");
 }
 
@@ -129,6 +122,7 @@ TEST_F(FaultTest, ConsoleFailureWithoutTheFailureLayerEndsTheProcess) {
 // PA-RISC), not by a call through a null procedure (SIGSEGV) nor by the
 // stand-in platform's exit, which aborts (SIGABRT).  The child turns off
 // core files, which a trap may otherwise leave.
+#ifdef GTEST_HAS_DEATH_TEST
 void OverflowWithoutAProcedure() {
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -158,6 +152,15 @@ void OverflowThroughAProcedureThatReturns() {
 TEST(FaultDeathTest, ProcedureThatReturnsTraps) {
     EXPECT_EXIT(OverflowThroughAProcedureThatReturns(), KilledByATrap, "");
 }
+#else
+TEST(FaultDeathTest, NumberCoreWithoutAProcedureTraps) {
+    GTEST_SKIP() << "GoogleTest has no death tests here (WebAssembly starts no process)";
+}
+
+TEST(FaultDeathTest, ProcedureThatReturnsTraps) {
+    GTEST_SKIP() << "GoogleTest has no death tests here (WebAssembly starts no process)";
+}
+#endif
 
 // Memory exhaustion that reaches the top is reported with the failure made
 // for it at start-up, after what the console output still buffers; an

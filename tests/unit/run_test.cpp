@@ -2,7 +2,6 @@
 // shows in the run that follows it.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cstdint>
 
 #include "console_fixture.h"
@@ -107,15 +106,12 @@ TEST_F(RunTest, CloseRunWritesOutClosesAndTakesTheFailureLayerDown) {
     EXPECT_EQ(fake().Output(), "late");
     EXPECT_FALSE(console::ConsoleIn.open);
     EXPECT_FALSE(console::ConsoleOut.open);
-    static std::jmp_buf exit;
-    fake().exitJump = &exit;
-    if (setjmp(exit) == 0) {
+    const int status = RunUntilExit([] {
         console::IoError = 5;
         console::CheckIo();
-    }
-    fake().exitJump = nullptr;
+    });
     failure::SetUpFailureLayer();
-    EXPECT_EQ(fake().exitStatus, 1);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(fake().Error(), "");
     // Both streams open again at their next use.
     fake().input = "3\n";
@@ -131,12 +127,9 @@ TEST_F(RunTest, CloseRunWritesOutClosesAndTakesTheFailureLayerDown) {
 TEST_F(RunTest, EndRunWritesOutBeforeTheExit) {
     fake().outputType = platform::FileType::Other;
     console::WriteText(u"buffered");
-    static std::jmp_buf exit;
-    fake().exitJump = &exit;
-    if (setjmp(exit) == 0) failure::EndRun(0);
-    fake().exitJump = nullptr;
+    const int status = RunUntilExit([] { failure::EndRun(0); });
     failure::SetUpFailureLayer();
-    EXPECT_EQ(fake().exitStatus, 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(fake().Output(), "buffered");
     EXPECT_FALSE(console::ConsoleOut.open);
 }

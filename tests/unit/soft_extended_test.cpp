@@ -4,13 +4,13 @@
 // processor is asked as well, so the table shows that both agree.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 
 #include "extended_bits.h"
+#include "number/bit_cast.h"
 #include "number/soft_extended.h"
 #include "number/uint128.h"
 
@@ -168,15 +168,14 @@ TEST(SoftExtended, StoreToDouble) {
     constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
     for (const DoubleCase& c : kDoubleCases) {
         SCOPED_TRACE(::testing::Message() << c.x);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(number::SoftToDouble(Soft(c.x))), c.result);
+        EXPECT_EQ(BitCast<std::uint64_t>(number::SoftToDouble(Soft(c.x))), c.result);
         // An encoding that the unit does not support gives the default NaN
         // whatever its sign.
         bool unsupported = (c.x.signAndExponent & 0x7FFF) != 0 && (c.x.significand & kSign) == 0;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(number::SoftToDouble(-Soft(c.x))),
-                  unsupported ? c.result : c.result ^ kSign);
+        EXPECT_EQ(BitCast<std::uint64_t>(number::SoftToDouble(-Soft(c.x))), unsupported ? c.result : c.result ^ kSign);
 #if VEKTOR_HAVE_X87_EXTENDED
         volatile double stored = static_cast<double>(testing::X87FromBits(c.x.signAndExponent, c.x.significand));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(stored)), c.result);
+        EXPECT_EQ(BitCast<std::uint64_t>(static_cast<double>(stored)), c.result);
 #endif
     }
 }
@@ -196,16 +195,15 @@ TEST(SoftExtended, FromDoubleAndBack) {
         {0.0, {0x0000, 0}},
         {-0.0, {0x8000, 0}},
         {std::numeric_limits<double>::infinity(), {0x7FFF, 0x8000000000000000ull}},
-        {std::bit_cast<double>(0xFFF8000000000003ull), {0xFFFF, 0xC000000000001800ull}},  // a quiet NaN
-        {std::bit_cast<double>(0x7FF0000000000001ull), {0x7FFF, 0xC000000000000800ull}},  // a signalling NaN
+        {BitCast<double>(0xFFF8000000000003ull), {0xFFFF, 0xC000000000001800ull}},  // a quiet NaN
+        {BitCast<double>(0x7FF0000000000001ull), {0x7FFF, 0xC000000000000800ull}},  // a signalling NaN
     };
     constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
     for (const auto& c : cases) {
-        auto bits = std::bit_cast<std::uint64_t>(c.d);
+        auto bits = BitCast<std::uint64_t>(c.d);
         SCOPED_TRACE(::testing::Message() << std::hex << bits);
         EXPECT_EQ(testing::BitsOf(number::SoftFromDouble(c.d)), c.x);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(number::SoftToDouble(Soft(c.x))),
-                  std::isnan(c.d) ? bits | kQuiet : bits);
+        EXPECT_EQ(BitCast<std::uint64_t>(number::SoftToDouble(Soft(c.x))), std::isnan(c.d) ? bits | kQuiet : bits);
 #if VEKTOR_HAVE_X87_EXTENDED
         volatile double loaded = c.d;
         EXPECT_EQ(testing::BitsOf(static_cast<long double>(loaded)), c.x);

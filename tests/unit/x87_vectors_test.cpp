@@ -6,7 +6,6 @@
 // needs no file at run time (also under an emulator).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "extended_bits.h"
 #include "failure/floating_point.h"
+#include "number/bit_cast.h"
 #include "number/extended.h"
 #include "x87_vectors.h"
 
@@ -38,10 +38,10 @@ Extended FromBits(ExtendedBits b) {
 // The store to double without the overflow check of RoundToDouble.
 std::uint64_t StoreToDouble(Extended x) {
 #if VEKTOR_EXTENDED_SOFTWARE
-    return std::bit_cast<std::uint64_t>(number::SoftToDouble(x));
+    return BitCast<std::uint64_t>(number::SoftToDouble(x));
 #else
     volatile double stored = static_cast<double>(x);
-    return std::bit_cast<std::uint64_t>(static_cast<double>(stored));
+    return BitCast<std::uint64_t>(static_cast<double>(stored));
 #endif
 }
 
@@ -109,7 +109,7 @@ TEST(X87Vectors, EveryBuildGivesTheUnitsBits) {
         replay.Check(i, "store to double", Text(r.a), r.aDouble, StoreToDouble(a));
         replay.Check(i, "store to double", Text(r.b), r.bDouble, StoreToDouble(b));
         replay.Check(i, "widening of the double", Text(r.d), r.widened,
-                     BitsOf(number::ExtendedFromDouble(std::bit_cast<double>(r.d))));
+                     BitsOf(number::ExtendedFromDouble(BitCast<double>(r.d))));
         replay.Check(i, "integer value", Text(r.n), r.integer, number::IntegerValue(FromBits(r.n)));
         if (r.exponent != x87vectors::kNoExponent) {
             replay.Check(i, "binary exponent", Text(r.a), r.exponent,

@@ -10,7 +10,6 @@
 // tie where they are rounded (see TiePair).  The
 // unit runs in the program's own mode: round to nearest, 64-bit precision,
 // every fault masked.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "draw_operands.h"
 #include "extended_bits.h"
 #include "failure/floating_point.h"
+#include "number/bit_cast.h"
 #include "x87_vectors.h"
 
 #if !VEKTOR_HAVE_X87_EXTENDED
@@ -42,7 +42,7 @@ long double Hardware(Pattern p) {
 
 std::uint64_t StoreToDouble(long double x) {
     volatile double stored = static_cast<double>(x);
-    return std::bit_cast<std::uint64_t>(static_cast<double>(stored));
+    return vektor::BitCast<std::uint64_t>(static_cast<double>(stored));
 }
 
 // A NaN or an encoding that the unit does not support: anything but a
@@ -151,7 +151,7 @@ x87vectors::Record Compute(int i, Pattern a, Pattern b) {
     r.aDouble = StoreToDouble(ha);
     r.bDouble = StoreToDouble(hb);
     r.d = DrawDouble(i, a, b);
-    volatile double d = std::bit_cast<double>(r.d);
+    volatile double d = vektor::BitCast<double>(r.d);
     r.widened = BitsOf(static_cast<long double>(d));
     long double n = DrawIntegral(a);
     r.n = BitsOf(n);

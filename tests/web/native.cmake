@@ -1,0 +1,73 @@
+# The WebAssembly vektor.js under node, from the native build (included by
+# tests/web/CMakeLists.txt there; its head says what runs).  The sanitizer,
+# software-type and coverage builds would build the same vektor.js again
+# and measure nothing of it: they leave it out unless asked.
+if(VEKTOR_SANITIZE OR VEKTOR_COVERAGE OR VEKTOR_EXTENDED STREQUAL "software")
+  set(wasm_default OFF)
+else()
+  set(wasm_default ON)
+endif()
+option(VEKTOR_WASM_TESTS "Build the WebAssembly vektor.js and run the end-to-end and fault tests on it under node"
+  ${wasm_default})
+if(WIN32 OR CMAKE_CROSSCOMPILING OR NOT VEKTOR_WASM_TESTS)
+  return()
+endif()
+include(ExternalProject)
+include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
+vektor_machine(wasm32)
+
+find_program(VEKTOR_EMXX NAMES em++ DOC "Emscripten's C++ compiler, which builds vektor.js")
+find_program(VEKTOR_NODE NAMES node nodejs DOC "Node.js, which runs vektor.js")
+set(skip_reason "")
+if(NOT VEKTOR_EMXX)
+  set(skip_reason "no em++ (package ${machine_package}): vektor.js cannot be built")
+elseif(NOT VEKTOR_NODE)
+  set(skip_reason "no node (package nodejs): vektor.js cannot be run")
+endif()
+if(skip_reason)
+  add_test(NAME wasm32 COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${skip_reason}")
+  set_tests_properties(wasm32 PROPERTIES LABELS wasm32 SKIP_REGULAR_EXPRESSION "skipped: ")
+  return()
+endif()
+
+# vektor.js alone, built as the native build is (its type and warnings); a
+# build folder that stays, so that a build makes what changed.
+set(wasm_dir ${CMAKE_CURRENT_BINARY_DIR}/wasm32/build)
+ExternalProject_Add(vektor_wasm32
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${wasm_dir}
+  CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> --preset ${machine_preset} -B <BINARY_DIR> -DBUILD_TESTING=OFF
+    -DCMAKE_BUILD_TYPE=$<IF:$<STREQUAL:${CMAKE_BUILD_TYPE},>,Release,${CMAKE_BUILD_TYPE}> -DVEKTOR_WERROR=${VEKTOR_WERROR}
+  # Two jobs of its own, outside the native build's jobserver.
+  BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${CMAKE_COMMAND} --build <BINARY_DIR> --target vektor
+    --parallel 2
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+set(vektor_js ${wasm_dir}/vektor.js)
+
+# The end-to-end and fault tests, with node as the runner; the tests that
+# need a Windows executable are the Windows builds'.
+set(wasm_args --program=${vektor_js} --runner=${VEKTOR_NODE} --module=vektor.wasm --system=${machine_debian})
+gtest_discover_tests(vektor_e2e_tests
+  TEST_PREFIX "wasm32."
+  NO_PRETTY_VALUES
+  TEST_FILTER "-Windows*"
+  EXTRA_ARGS ${wasm_args}
+  DISCOVERY_TIMEOUT 30
+  PROPERTIES LABELS wasm32 TIMEOUT 120)
+gtest_discover_tests(vektor_fault_tests
+  TEST_PREFIX "wasm32.faults."
+  EXTRA_ARGS ${wasm_args}
+  DISCOVERY_TIMEOUT 30
+  PROPERTIES LABELS wasm32 TIMEOUT 180)
+
+# The platform layer against this build's vektor, and random dialogues
+# through both: the same standard output and exit status.
+add_test(NAME wasm32.node
+  COMMAND ${VEKTOR_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/node_test.js $<TARGET_FILE:vektor> ${vektor_js}
+    ${PROJECT_SOURCE_DIR}/tests/e2e/size3.in ${PROJECT_SOURCE_DIR}/tests/e2e/size3.out)
+add_test(NAME wasm32.random_dialogues
+  COMMAND ${VEKTOR_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/compare_dialogues.js 1000 1
+    -- $<TARGET_FILE:vektor> -- ${VEKTOR_NODE} ${vektor_js})
+set_tests_properties(wasm32.node PROPERTIES LABELS wasm32 SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(wasm32.random_dialogues PROPERTIES LABELS wasm32 SKIP_RETURN_CODE 77 TIMEOUT 300)

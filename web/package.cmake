@@ -1,0 +1,13 @@
+# The web zip (included by cmake/install.cmake in the WebAssembly build):
+# one folder vektor-VERSION-web with the page and the program as the build
+# leaves them in ${CMAKE_BINARY_DIR}/page (web/CMakeLists.txt), the
+# licences, and README.txt.  cmake/package-normalise.cmake and
+# package-repack.cmake make it the same byte for byte on every build.
+if(NOT VEKTOR_PAGE_FILES)
+  message(STATUS "vektor: no page (npm not found), so no web zip")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/web/README.txt ${VEKTOR_PKG_DIR}/README.txt @ONLY)
+install(FILES ${VEKTOR_PAGE_FILES} ${VEKTOR_PKG_DIR}/README.txt DESTINATION . COMPONENT vektor)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-web")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};vektor;/")
