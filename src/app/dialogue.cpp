@@ -23,10 +23,11 @@ namespace {
 VEKTOR_NOINLINE void CheckCapacity(std::int32_t count) {
     if (count <= VectorCapacity) return;
     ErrorText message{};
-    AppendAscii(message, "Size ");
-    AppendDecimal(message, count);
-    AppendAscii(message, " exceeds the vector capacity of ");
-    AppendDecimal(message, VectorCapacity);
+    BoundedText text = message.Appender();
+    AppendAscii(text, "Size ");
+    AppendDecimal(text, count);
+    AppendAscii(text, " exceeds the vector capacity of ");
+    AppendDecimal(text, VectorCapacity);
     RaiseError(ErrorKind::RangeError, 0, message, VEKTOR_CALLER_ADDRESS());
 }
 

@@ -30,34 +30,25 @@ constexpr IoErrorEntry kIoErrorMessages[] = {
 
 void IoErrorMessage(std::int32_t code, ErrorText& message) {
     message.length = 0;
+    BoundedText text = message.Appender();
     for (const IoErrorEntry& entry : kIoErrorMessages) {
         if (entry.code == code) {
-            AppendAscii(message, entry.message);
+            AppendAscii(text, entry.message);
             return;
         }
     }
-    AppendAscii(message, "I/O error ");
-    AppendDecimal(message, code);
+    AppendAscii(text, "I/O error ");
+    AppendDecimal(text, code);
 }
 
-namespace {
-
-// The raising, out of line and cold: its message buffer, and the stack
-// protector's canary that guards it, are set up only when a failure is
-// raised, not at every statement's check.  The address is the check's own
-// return address, in the statement that the check closes.
-[[gnu::cold]] VEKTOR_NOINLINE void RaiseIoError(const void* address) {
+// The failure takes its message from the code (IoErrorMessage) in the
+// failure layer, so the check holds no message of its own.  The address is
+// the check's own return address, in the statement that the check closes.
+VEKTOR_NOINLINE void CheckIo() {
+    if (IoError == 0) return;
     std::int32_t code = IoError;
     IoError = 0;
-    ErrorText message;
-    IoErrorMessage(code, message);
-    RaiseError(ErrorKind::InOutError, code, message, address);
-}
-
-}  // namespace
-
-VEKTOR_NOINLINE void CheckIo() {
-    if (IoError != 0) RaiseIoError(VEKTOR_CALLER_ADDRESS());
+    RaiseError(ErrorKind::InOutError, code, kNoMessage, VEKTOR_CALLER_ADDRESS());
 }
 
 }  // namespace vektor::console

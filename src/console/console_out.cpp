@@ -71,8 +71,10 @@ VEKTOR_NOINLINE bool HandOverWithRequests(const unsigned char* bytes, std::size_
             return false;
         }
     }
-    if (count != 0) std::memcpy(out.buffer + out.fill, bytes, count);
-    out.fill += static_cast<std::uint32_t>(count);
+    // The buffer is empty here: the stream has just opened, or the loop above
+    // handed a full buffer over (the caller found the bytes would fill it).
+    if (count != 0) std::memcpy(out.buffer, bytes, count);
+    out.fill = static_cast<std::uint32_t>(count);
     return true;
 }
 
@@ -127,7 +129,8 @@ VEKTOR_NOINLINE void WriteBlankRun(std::int64_t count) {
             count < static_cast<std::int64_t>(kBlankPiece) ? static_cast<std::size_t>(count) : kBlankPiece;
         HandOver(kBlanks.bytes, piece);
         count -= static_cast<std::int64_t>(piece);
-        if (count > 0 && IoError != 0) return;
+        // count is never negative here: at 0 the loop ends either way.
+        if (IoError != 0) return;
     }
 }
 
@@ -157,8 +160,11 @@ VEKTOR_ALWAYS_INLINE void HandOverText(const char16_t* text, std::size_t length)
     // A short text goes straight into the buffer when its bytes, as many as
     // the code page can make of it, leave the buffer short of full: one piece
     // converted, no request, as in pieces.
+    // A text that fits is shorter than a piece: room below 128 means a length
+    // below 43.
+    static_assert(kOutputBufferSize / platform::kMaxBytesPerUnit <= kTextPiece);
     std::size_t room = length * platform::kMaxBytesPerUnit;
-    if (length < kTextPiece && FitsWithoutRequest(room)) {
+    if (FitsWithoutRequest(room)) {
         TextOut& out = ConsoleOut;
         std::size_t count = platform::ToAnsi(text, length, reinterpret_cast<char*>(out.buffer + out.fill), room);
         out.fill += static_cast<std::uint32_t>(count);

@@ -1,6 +1,5 @@
 #include "console/raise.h"
 
-#include "number/digits.h"
 #include "number/overflow.h"
 #include "platform/compiler.h"
 #include "platform/platform.h"
@@ -10,34 +9,19 @@ namespace {
 
 ErrorProc errorProc = nullptr;
 
-// The number core's overflow, raised as every failure of the run is: the
-// overflow carries no message of its own here, the failure layer supplies
-// the class's message.
-[[noreturn]] void RaiseOverflowError(const void* address) {
-    static constexpr ErrorText kNoMessage{};
-    RaiseError(ErrorKind::Overflow, 0, kNoMessage, address);
-}
-
 }  // namespace
-
-void AppendAscii(ErrorText& text, const char* ascii) {
-    while (*ascii != 0 && text.length < ErrorText::kCapacity) {
-        text.units[text.length++] = static_cast<char16_t>(*ascii++);
-    }
-}
-
-void AppendDecimal(ErrorText& text, std::int64_t value) {
-    char digits[number::kMaxDecimalLength + 1];
-    digits[number::kMaxDecimalLength] = 0;
-    AppendAscii(text, number::PutDecimalBefore(digits + number::kMaxDecimalLength, value));
-}
 
 void SetErrorProc(ErrorProc proc) {
     errorProc = proc;
-    number::SetOverflowProc(proc != nullptr ? RaiseOverflowError : nullptr);
+    // The number core's overflow is raised as every failure of the run is;
+    // the failure layer gives it the class's message.
+    constexpr number::OverflowProc kOverflowAsError = [](const void* address) {
+        RaiseError(ErrorKind::Overflow, 0, kNoMessage, address);
+    };
+    number::SetOverflowProc(proc != nullptr ? kOverflowAsError : nullptr);
 }
 
-void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address) {
+VEKTOR_NOINLINE void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address) {
     if (errorProc != nullptr) errorProc(kind, code, message, address);
     platform::ExitProcess(1);
 }

@@ -1,11 +1,15 @@
 // How the console layer raises a failure.  The console layer knows no failure
 // classes: the failure layer installs, at start-up, the procedure that turns a
 // kind, a code, a message and a code address into the failure object and
-// raises it.
+// throws it.  RaiseError is the one way a failure is raised below the failure
+// layer: the console's checks call it, and the number core's overflow
+// reaches it through the procedure that SetErrorProc registers with the core.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "console/bounded_text.h"
 
 namespace vektor::console {
 
@@ -20,23 +24,26 @@ enum class ErrorKind : std::uint8_t {
 struct ErrorText {
     static constexpr std::size_t kCapacity = 80;
     char16_t units[kCapacity];
-    std::uint32_t length;
+    std::size_t length;
+
+    // Appends to the message (bounded_text.h), cut at its capacity.
+    BoundedText Appender() { return {units, kCapacity, length}; }
 };
 
-// Appends ASCII text or a decimal integer to a message.
-void AppendAscii(ErrorText& text, const char* ascii);
-void AppendDecimal(ErrorText& text, std::int64_t value);
+// The message of a failure whose message the failure layer makes from its
+// kind and code.
+inline constexpr ErrorText kNoMessage{};
 
 // The installed procedure must not return.
 using ErrorProc = void (*)(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
 
 // Installs the procedure for the failures of the console layer and for the
-// number core's overflow (number/overflow.h), which it registers with the
-// core to be raised through RaiseError; a null procedure removes both.
+// number core's overflow (number/overflow.h); a null procedure removes both.
 void SetErrorProc(ErrorProc proc);
 
 // Raises through the installed procedure; without one the process ends with
-// status 1.
-[[noreturn]] void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message, const void* address);
+// status 1.  Out of line and cold: a check that passes does not pay for it.
+[[noreturn, gnu::cold]] void RaiseError(ErrorKind kind, std::int32_t code, const ErrorText& message,
+                                        const void* address);
 
 }  // namespace vektor::console

@@ -1,39 +1,56 @@
 #include "failure/failures.h"
 
-#include "number/digits.h"
+#include <string_view>
+
+#include "console/check_io.h"
 
 namespace vektor::failure {
 namespace {
 
 EOutOfMemory outOfMemory;
 
-void SetMessage(Exception& failure, const char* text) {
+void SetMessage(Exception& failure, std::string_view text) {
     failure.message.length = 0;
-    console::AppendAscii(failure.message, text);
+    console::BoundedText message = failure.message.Appender();
+    console::AppendAscii(message, text);
 }
 
-// Installed into the console layer: builds the failure of the given kind and
-// raises it.
+// A failure made from a processor fault: its message, the system's record
+// and the fault's code address.
+void SetFault(EExternal& failure, const FaultRecord& fault, std::string_view message) {
+    SetMessage(failure, message);
+    failure.fault = fault;
+    failure.address = fault.address;
+}
+
+constexpr std::string_view kOverflowMessage = "Floating point overflow";
+
+// Installed into the console layer: builds the failure of the given kind, in
+// place, and throws it.  The switch names every kind, and the compiler checks
+// that it does.
 void RaiseFailure(console::ErrorKind kind, std::int32_t code, const console::ErrorText& message, const void* address) {
-    if (kind == console::ErrorKind::InOutError) {
-        EInOutError failure;
-        failure.message = message;
-        failure.IoCode = code;
-        failure.address = address;
-        failure.Raise();
+    switch (kind) {  // GCOVR_EXCL_BR_LINE: the compiler's way past every case, for a kind that no caller has
+        case console::ErrorKind::InOutError: {
+            EInOutError failure;
+            console::IoErrorMessage(code, failure.message);
+            failure.IoCode = code;
+            failure.address = address;
+            throw failure;  // NOLINT(cert-err09-cpp,cert-err61-cpp): built in place, thrown as itself
+        }
+        case console::ErrorKind::RangeError: {
+            ERangeError failure;
+            failure.message = message;
+            failure.address = address;
+            throw failure;  // NOLINT(cert-err09-cpp,cert-err61-cpp): built in place, thrown as itself
+        }
+        case console::ErrorKind::Overflow: {
+            // As the processor's fault would give it (FaultToFailure), but
+            // without taking memory for it.
+            EOverflow failure;
+            SetFault(failure, {kFaultFloatOverflow, address}, kOverflowMessage);
+            throw failure;  // NOLINT(cert-err09-cpp,cert-err61-cpp): built in place, thrown as itself
+        }
     }
-    if (kind == console::ErrorKind::RangeError) {
-        ERangeError failure;
-        failure.message = message;
-        failure.address = address;
-        failure.Raise();
-    }
-    // The third kind, a floating-point overflow, as the processor's fault
-    // would give it.
-    const std::unique_ptr<EExternal> failure = FaultToFailure({kFaultFloatOverflow, address});
-    // The compiler's clean-up of the pointer when Raise throws, as it
-    // always does, is the one branch it counts here.
-    failure->Raise();  // GCOVR_EXCL_BR_LINE: see above
 }
 
 }  // namespace
@@ -43,27 +60,24 @@ std::unique_ptr<EExternal> FaultToFailure(const FaultRecord& fault) {
     switch (fault.code) {
         case kFaultFloatOverflow:
             failure = std::make_unique<EOverflow>();
-            SetMessage(*failure, "Floating point overflow");
+            SetFault(*failure, fault, kOverflowMessage);
             break;
         case kFaultFloatInvalidOperation:
             failure = std::make_unique<EInvalidOp>();
-            SetMessage(*failure, "Invalid floating point operation");
+            SetFault(*failure, fault, "Invalid floating point operation");
             break;
         case kFaultFloatDivideByZero:
             failure = std::make_unique<EZeroDivide>();
-            SetMessage(*failure, "Floating point division by zero");
+            SetFault(*failure, fault, "Floating point division by zero");
             break;
         default: {
             failure = std::make_unique<EExternal>();
-            SetMessage(*failure, "External exception ");
-            char digits[9] = {};
-            number::PutDigitsBefore<16>(digits + 8, fault.code, 8);
-            console::AppendAscii(failure->message, digits);
+            SetFault(*failure, fault, "External exception ");
+            console::BoundedText message = failure->message.Appender();
+            console::AppendHex8(message, fault.code);
             break;
         }
     }
-    failure->fault = fault;
-    failure->address = fault.address;
     return failure;
 }
 

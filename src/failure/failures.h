@@ -16,32 +16,23 @@ struct Exception {
 
     virtual ~Exception() = default;
     virtual const char16_t* ClassName() const { return u"Exception"; }
-    // Throws a copy of the failure as its own class.
-    [[noreturn]] virtual void Raise() const { throw *this; }
 };
 
-// The base of every failure class below the root: Base is the class it
-// derives from, Self the class itself, whose Raise throws a Self.
-template <typename Self, typename Base>
-struct Raises : Base {
-    [[noreturn]] void Raise() const override { throw static_cast<const Self&>(*this); }
-};
-
-struct EInOutError : Raises<EInOutError, Exception> {
+struct EInOutError : Exception {
     std::int32_t IoCode = 0;
     const char16_t* ClassName() const override { return u"EInOutError"; }
 };
 
 // A value outside the range that its holder can take.
-struct ERangeError : Raises<ERangeError, Exception> {
+struct ERangeError : Exception {
     const char16_t* ClassName() const override { return u"ERangeError"; }
 };
 
-struct EHeapException : Raises<EHeapException, Exception> {
+struct EHeapException : Exception {
     const char16_t* ClassName() const override { return u"EHeapException"; }
 };
 
-struct EOutOfMemory : Raises<EOutOfMemory, EHeapException> {
+struct EOutOfMemory : EHeapException {
     const char16_t* ClassName() const override { return u"EOutOfMemory"; }
 };
 
@@ -57,24 +48,24 @@ inline constexpr std::uint32_t kFaultFloatInvalidOperation = 0xC0000090;
 inline constexpr std::uint32_t kFaultFloatOverflow = 0xC0000091;
 
 // Failures made from processor faults.
-struct EExternal : Raises<EExternal, Exception> {
+struct EExternal : Exception {
     FaultRecord fault{};
     const char16_t* ClassName() const override { return u"EExternal"; }
 };
 
-struct EMathError : Raises<EMathError, EExternal> {
+struct EMathError : EExternal {
     const char16_t* ClassName() const override { return u"EMathError"; }
 };
 
-struct EOverflow : Raises<EOverflow, EMathError> {
+struct EOverflow : EMathError {
     const char16_t* ClassName() const override { return u"EOverflow"; }
 };
 
-struct EInvalidOp : Raises<EInvalidOp, EMathError> {
+struct EInvalidOp : EMathError {
     const char16_t* ClassName() const override { return u"EInvalidOp"; }
 };
 
-struct EZeroDivide : Raises<EZeroDivide, EMathError> {
+struct EZeroDivide : EMathError {
     const char16_t* ClassName() const override { return u"EZeroDivide"; }
 };
 

@@ -33,7 +33,7 @@ void Report(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const Exception& raised) {
         ReportFailure(raised, raised.address);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {  // FaultToFailure's new failure, the program's one allocation
         ReportFailure(OutOfMemoryFailure(), nullptr);
     } catch (...) {
         Exception unknown;

@@ -1,7 +1,6 @@
-// Decimal and hexadecimal digits: the test for a decimal digit that the number
-// parsers share, the table of decimal digit pairs that the writers take
-// digits from, and the one digit writer behind the integer output, the
-// failure messages and the failure report.
+// Decimal digits: the test for a decimal digit that the number parsers
+// share, and the one decimal writer behind the listing, the integer output,
+// the failure messages and the failure report.
 #pragma once
 
 #include <concepts>
@@ -31,39 +30,31 @@ inline constexpr struct DigitPairs {
     return pairs;
 }();
 
-// The digits of value in Base (10 or 16, with capital letters), at least
-// minDigits of them with leading zeros, stored so that they end just before
-// end; returns where they start.  Written from the right, the lowest digits
-// first, as each division yields them: in decimal two at a time, by 100,
-// from the table of pairs; a 32-bit value is divided in 32 bits, which costs
-// less.
-template <std::uint32_t Base, typename Char, std::unsigned_integral Unsigned>
+// The decimal digits of value, at least minDigits of them with leading
+// zeros, stored so that they end just before end; returns where they start.
+// A value of 0 has no digit of its own: it gives "0" with minDigits 1, the
+// default, and nothing with 0.  Written from the right, the lowest digits
+// first, two at a time by 100 from the table of pairs; once the value fits
+// 32 bits it is divided in 32 bits, which costs less.
+template <typename Char, std::unsigned_integral Unsigned>
 constexpr Char* PutDigitsBefore(Char* end, Unsigned value, std::ptrdiff_t minDigits = 1) {
-    static_assert(Base == 10 || Base == 16);
     Char* start = end;
-    if constexpr (Base == 10) {
-        while (value >= 100) {
-            // cppcheck-suppress redundantInitialization ; reads the table, which the generator above wrote once
-            const char* pair = kDigitPairs.text + std::size_t{2} * (value % 100);
-            value /= 100;
-            start -= 2;
-            start[0] = static_cast<Char>(pair[0]);
-            start[1] = static_cast<Char>(pair[1]);
-        }
-        if (value >= 10) {
-            // cppcheck-suppress redundantInitialization ; reads the table, which the generator above wrote once
-            const char* pair = kDigitPairs.text + std::size_t{2} * value;
-            start -= 2;
-            start[0] = static_cast<Char>(pair[0]);
-            start[1] = static_cast<Char>(pair[1]);
-        } else {
-            *--start = static_cast<Char>('0' + value);
-        }
-    } else {
-        do {
-            *--start = static_cast<Char>("0123456789ABCDEF"[value % Base]);
-            value /= Base;
-        } while (value != 0);
+    auto putPair = [&start](std::uint32_t pair) {
+        // cppcheck-suppress redundantInitialization ; reads the table, which the generator above wrote once
+        const char* digits = kDigitPairs.text + std::size_t{2} * pair;
+        start -= 2;
+        start[0] = static_cast<Char>(digits[0]);
+        start[1] = static_cast<Char>(digits[1]);
+    };
+    if constexpr (sizeof(Unsigned) > sizeof(std::uint32_t)) {
+        for (; value > UINT32_MAX; value /= 100) putPair(static_cast<std::uint32_t>(value % 100));
+    }
+    auto rest = static_cast<std::uint32_t>(value);
+    for (; rest >= 100; rest /= 100) putPair(rest % 100);
+    if (rest >= 10) {
+        putPair(rest);
+    } else if (rest != 0) {
+        *--start = static_cast<Char>('0' + rest);
     }
     while (end - start < minDigits) *--start = static_cast<Char>('0');
     return start;
@@ -77,7 +68,7 @@ constexpr Char* PutDecimalBefore(Char* end, Signed value) {
     // cppcheck-suppress redundantAssignment ; one initialisation, not two assignments
     Unsigned magnitude =
         value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value)) : static_cast<Unsigned>(value);
-    Char* start = PutDigitsBefore<10>(end, magnitude);
+    Char* start = PutDigitsBefore(end, magnitude);
     if (value < 0) *--start = static_cast<Char>('-');
     return start;
 }

@@ -2,6 +2,7 @@
 // turned into a string of 19 decimal digits by rounding one binary value to
 // an integer, and the string is then rounded half up at the last digit
 // written: a tie in the string always rounds up.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -98,39 +99,11 @@ struct DigitString {
     }
 };
 
-// The count lowest decimal digits of value, with leading zeros, ending just
-// before end, two at a time from a table of pairs (a fixed-size copy, not a
-// memcpy: the text's room at end is known only at run time, so a fortified
-// memcpy there would be a checked call); returns value without them.
-std::uint32_t PutDigitPairsBefore(char* end, std::uint32_t value, std::int32_t count) {
-    for (; count >= 2; count -= 2) {
-        end -= 2;
-        CopyFixed<2>(end, kDigitPairs.text + std::size_t{2} * (value % 100));
-        value /= 100;
-    }
-    if (count == 1) {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return value;
-}
-
-// The count lowest decimal digits of value, with leading zeros, at p; returns
-// the end of what it wrote.
+// The count lowest decimal digits of value at p, with leading zeros (every
+// caller passes a value below 10^count); returns the end of what it wrote.
 char* PutDigits(char* p, std::uint64_t value, std::int32_t count) {
-    char* end = p + count;
-    char* q = end;
-    for (; count > 0 && value > UINT32_MAX; --count) {
-        *--q = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    PutDigitPairsBefore(q, static_cast<std::uint32_t>(value), count);
-    return end;
-}
-
-char* PutZeros(char* p, std::int32_t count) {
-    for (; count > 0; --count) *p++ = '0';
-    return p;
+    PutDigitsBefore(p + count, value, count);
+    return p + count;
 }
 
 std::size_t Copy(const char* literal, char* text) {
@@ -153,28 +126,12 @@ std::size_t FormatFixedForm(bool negative, Extended s, std::int32_t k, std::int3
     std::uint64_t scale = kIntegerPowersOfTen[decimalsOfValue];
     char* p = text;
     if (negative) *p++ = '-';
-    if (decimalsOfValue == decimals && digits.value <= UINT32_MAX) {
-        // The listing's case: every position written comes from value, which
-        // fits 32 bits.  Its digits from right to left, the point in between.
-        // What is left for the integer part has integerDigits digits at most
-        // (value is below 2 × 10^last, and below 10^last when the lead digit
-        // is 0), so the decimal writer, which stops when no digit is left,
-        // writes it in the same places, from "0" for a value below 1 on.
-        auto rest = static_cast<std::uint32_t>(digits.value);
-        char* point = p + integerDigits;
-        if (decimals > 0) {
-            rest = PutDigitPairsBefore(point + 1 + decimals, rest, decimals);
-            *point = '.';
-        }
-        PutDigitsBefore<10>(point, rest, integerDigits);
-        return static_cast<std::size_t>(point + (decimals > 0 ? decimals + 1 : 0) - text);
-    }
     p = PutDigits(p, digits.value / scale, integerOfValue);
-    p = PutZeros(p, integerDigits - integerOfValue);
+    p = std::fill_n(p, integerDigits - integerOfValue, '0');
     if (decimals > 0) {
         *p++ = '.';
         p = PutDigits(p, digits.value % scale, decimalsOfValue);
-        p = PutZeros(p, decimals - decimalsOfValue);
+        p = std::fill_n(p, decimals - decimalsOfValue, '0');
     }
     return static_cast<std::size_t>(p - text);
 }
@@ -196,12 +153,14 @@ std::size_t FormatExponentForm(bool negative, Extended s, std::int32_t k, std::i
     // analyser does not follow last through RoundAt.
     // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
     std::uint64_t significant = digits.value / kIntegerPowersOfTen[digits.last - (first + n - 1)];
-    std::uint64_t rest = kIntegerPowersOfTen[n - 1];
     char* p = text;
     *p++ = negative ? '-' : ' ';
-    *p++ = static_cast<char>('0' + significant / rest);
-    *p++ = '.';
-    p = PutDigits(p, significant % rest, n - 1);
+    // The n digits one place to the right, then the first moved in front of
+    // the point.
+    PutDigits(p + 1, significant, n);
+    p[0] = p[1];
+    p[1] = '.';
+    p += n + 1;
     *p++ = 'E';
     *p++ = k < 0 ? '-' : '+';
     std::int32_t magnitude = k < 0 ? -k : k;

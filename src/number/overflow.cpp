@@ -29,7 +29,7 @@ void SetOverflowProc(OverflowProc proc) {
 VEKTOR_NOINLINE void RaiseOverflow() {
     overflowProc(VEKTOR_CALLER_ADDRESS());
     // A procedure that returned would break its contract: stop all the same.
-    Trap(nullptr);  // GCOVR_EXCL_LINE: every registered procedure raises or ends the process
+    Trap(nullptr);  // GCOVR_EXCL_LINE: run by a death test alone, as the trap above
 }
 
 }  // namespace vektor::number

@@ -118,10 +118,10 @@ bool ParseReal(const unsigned char* s, std::size_t n, Extended& value) {
         return false;
     }
 
+    // The exponent is capped and a token is short, so the power fits 32 bits;
+    // from ±5120 on ScaleByPowerOfTen gives infinity or zero itself.  A zero
+    // mantissa is zero at every power of ten.
     std::int64_t power = exponent - fractionDigits;
-    if (power > kScaleLimit) power = kScaleLimit;
-    if (power < -kScaleLimit) power = -kScaleLimit;
-    // A zero mantissa is zero at every power of ten.
     v = ScaleByPowerOfTen(v, static_cast<std::int32_t>(power));
     value = negative ? -v : v;
     return true;

@@ -167,12 +167,15 @@ SoftExtended AddMagnitudes(const Parts& a, const Parts& b, bool subtract) {
         // Normalise.  A shift of more than one place happens only for a
         // distance of at most 1, where nothing was folded into the sticky
         // bit and the difference is exact.
-        auto shift = sum.high != 0 ? std::countl_zero(sum.high) : 64 + std::countl_zero(sum.low);
-        if (shift >= 64) {
-            sum = {sum.low << (shift - 64), 0};
-        } else if (shift > 0) {
-            sum = {(sum.high << shift) | (sum.low >> (64 - shift)), sum.low << shift};
+        // The high half is 0 only there, when the difference is the one bit
+        // that a distance of 1 shifted into the low half, its top bit: a
+        // shift of exactly 64.
+        if (sum.high == 0) {
+            sum = {sum.low, 0};
+            exponent -= 64;
         }
+        auto shift = std::countl_zero(sum.high);
+        if (shift > 0) sum = {(sum.high << shift) | (sum.low >> (64 - shift)), sum.low << shift};
         exponent -= shift;
     }
     return RoundAndPack(a.negative, exponent, sum);

@@ -87,8 +87,8 @@ double SoftToDouble(SoftExtended x);
 
 // e with 2^e <= |x| < 2^(e+1), for a finite, non-zero x (subnormals too).
 std::int32_t SoftBinaryExponent(SoftExtended x);
-// The value of an integral x with 0 <= x < 2^63, the range of the
-// processor's signed 64-bit integer store.
+// The value of an integral x with 0 <= x < 2^64, all ones above (the digit
+// generation's values lie below 2^63, as the processor's store needs).
 std::uint64_t SoftIntegerValue(SoftExtended x);
 
 }  // namespace vektor::number

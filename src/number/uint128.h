@@ -82,7 +82,7 @@ constexpr UInt128 ShiftRightSticky(UInt128 x, std::uint32_t count) {
     if (count >= 128) return {0, (x.high | x.low) != 0 ? 1u : 0u};
     if (count >= 64) {
         std::uint64_t lost = x.low | (count > 64 ? x.high << (128 - count) : 0);
-        std::uint64_t low = count == 64 ? x.high : x.high >> (count - 64);
+        std::uint64_t low = x.high >> (count - 64);
         return {0, low | (lost != 0 ? 1u : 0u)};
     }
     std::uint64_t lost = x.low << (64 - count);

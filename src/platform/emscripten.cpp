@@ -93,7 +93,7 @@ std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size
 void LocateCode(const void* address, CodeLocation& where) {
     char name[kMaxModuleName];
     unsigned length = vektor_host_module(name, sizeof name);
-    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
+    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name);
     where.name[where.nameLength] = 0;
     where.offset = reinterpret_cast<std::uintptr_t>(address);
 }

@@ -7,6 +7,7 @@
 #include "platform/utf8.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -40,7 +41,8 @@ static_assert(EAGAIN == EWOULDBLOCK);
 // A descriptor left non-blocking by whoever started us: wait until it is
 // ready instead of failing.
 // A poll interrupted by a signal is made again; the program catches no
-// signal, so that is for a stop and a continue, or a debugger.
+// signal, so that is for a stop and a continue, or a debugger.  A poll that
+// fails otherwise ends the wait, and the request is made again.
 void AwaitReady(int fd, short events) {
     pollfd p{fd, events, 0};
     while (poll(&p, 1, -1) < 0 && errno == EINTR) {  // GCOVR_EXCL_BR_LINE: no signal is caught on purpose
@@ -106,8 +108,9 @@ std::int32_t WriteFile(Handle handle, const void* bytes, std::uint32_t count) {
             count -= static_cast<std::uint32_t>(n);
             continue;
         }
-        // A write that takes no byte without an error: no file that a test
-        // can make does that.
+        // A write that takes no byte without an error: no file does that; a
+        // filter does, in a child of the platform tests, whose counts are
+        // not written.
         if (n == 0) return IoCodeOf(EIO);  // GCOVR_EXCL_LINE: see above
         if (errno == EINTR) continue;      // GCOVR_EXCL_BR_LINE: no signal is caught on purpose
         if (errno == EAGAIN) {
@@ -160,15 +163,17 @@ std::size_t WithoutDeletedMark(char* path, std::size_t length) {
 // the base name of the file it was started from, whatever path was typed, and
 // also after that file has been removed.
 void LocateCode(const void* address, CodeLocation& where) {
+    // Room for the longest path the kernel names, 4095 bytes, and the end
+    // that WithoutDeletedMark puts after it.
     char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     const char* full = "vektor";
     std::size_t fullLength = 6;
-    // The kernel names no path of 4096 bytes or more; the second test only
-    // guards the buffer.  The other way is taken without /proc and under
-    // qemu's user-mode emulator (the cross builds' tests), never in a native
-    // run with /proc, where coverage is measured.
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {  // GCOVR_EXCL_BR_LINE: see above
+    // The other way is taken without /proc, under qemu's user-mode emulator
+    // (the cross builds' tests), and from a folder deeper than the kernel
+    // names (a child of the platform tests, whose counts are not written),
+    // never in a run where coverage is measured.
+    if (n > 0) {  // GCOVR_EXCL_BR_LINE: see above
         full = path;
         fullLength = WithoutDeletedMark(path, static_cast<std::size_t>(n));
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the auxiliary vector holds the path's address as an integer
@@ -183,7 +188,9 @@ void LocateCode(const void* address, CodeLocation& where) {
     const char* slash = static_cast<const char*>(memrchr(full, '/', fullLength));
     const char* name = slash ? slash + 1 : full;  // GCOVR_EXCL_BR_LINE: see above
     std::size_t length = static_cast<std::size_t>(full + fullLength - name);
-    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name, kMaxModuleName);
+    // A file name has at most NAME_MAX bytes, which the module name holds.
+    static_assert(kMaxModuleName >= NAME_MAX);
+    where.nameLength = FromUtf8(reinterpret_cast<const unsigned char*>(name), length, where.name);
     where.name[where.nameLength] = 0;
     auto a = reinterpret_cast<std::uintptr_t>(address);
     auto base = reinterpret_cast<std::uintptr_t>(__ehdr_start);

@@ -11,7 +11,7 @@ VEKTOR_NOINLINE std::size_t ToUtf8From(const char16_t* text, std::size_t i, std:
         char32_t c = text[i];
         bool pair = false;
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            c = 0x10000 + ((c & 0x3FF) << 10) + (text[i + 1] & 0x3FF);  // each surrogate's low 10 bits
             pair = true;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
@@ -38,13 +38,10 @@ VEKTOR_NOINLINE std::size_t ToUtf8From(const char16_t* text, std::size_t i, std:
     return n;
 }
 
-std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out, std::size_t capacity) {
+std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out) {
     std::uint32_t n = 0;
     std::size_t i = 0;
-    // The capacity is the longest module name, 260 units; a file name has at
-    // most 255 bytes (Linux's limit), each at most one unit, and never
-    // reaches it.
-    while (i < length && n < capacity) {  // GCOVR_EXCL_BR_LINE: a file name never fills the capacity
+    while (i < length) {
         unsigned char b = s[i];
         char32_t c = 0xFFFD;
         std::size_t size = 1;
@@ -69,9 +66,8 @@ std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out
         }
         i += size;
         if (c >= 0x10000) {
-            if (n + 2 > capacity) break;  // GCOVR_EXCL_BR_LINE: as above
             out[n++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            out[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));  // c - 0x10000 has the same low 10 bits
         } else {
             out[n++] = static_cast<char16_t>(c);
         }

@@ -24,7 +24,8 @@ inline std::size_t ToUtf8(const char16_t* text, std::size_t length, char* out, s
 }
 
 // UTF-8 file name to UTF-16; a byte that starts no valid sequence becomes
-// U+FFFD.  Stops when the capacity is full.
-std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out, std::size_t capacity);
+// U+FFFD.  Each byte gives at most one unit (four give two), so out holds
+// length units: the callers' names are at most kMaxModuleName bytes long.
+std::uint32_t FromUtf8(const unsigned char* s, std::size_t length, char16_t* out);
 
 }  // namespace vektor::platform

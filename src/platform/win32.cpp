@@ -90,18 +90,31 @@ std::size_t Convert(UINT codePage, const char16_t* text, std::size_t length, cha
     return ConvertWhatFits(codePage, text, static_cast<std::size_t>(units), out, capacity);
 }
 
-// Copies the file name after the last backslash of a module path of at most
-// kMaxModuleName units.
-void TakeBareName(const wchar_t* path, DWORD length, CodeLocation& where) {
+// The longest path that the system keeps for a module: its loader holds a
+// path in a counted string of at most 32767 units.  The whole path is asked
+// for in one buffer of that size, so that the name after its last backslash
+// is never cut off, however deep the folder; the buffer is static, since the
+// report of exhausted memory must not ask for memory.
+constexpr DWORD kMaxModulePath = 32767;
+wchar_t modulePath[kMaxModulePath + 1];
+
+// The file name after the last backslash of the module's whole path; false,
+// and an empty name, when the module has none.  A file name has at most 255
+// units on every file system the system names a module on, so the longest
+// module name always holds it.
+static_assert(kMaxModuleName >= 255);
+bool TakeBareName(HMODULE module, CodeLocation& where) {
+    DWORD length = ::GetModuleFileNameW(module, modulePath, kMaxModulePath + 1);
     DWORD start = 0;
     for (DWORD i = 0; i < length; ++i) {
-        if (path[i] == L'\\') start = i + 1;
+        if (modulePath[i] == L'\\') start = i + 1;
     }
     where.nameLength = 0;
     for (DWORD i = start; i < length; ++i) {
-        where.name[where.nameLength++] = static_cast<char16_t>(path[i]);
+        where.name[where.nameLength++] = static_cast<char16_t>(modulePath[i]);
     }
     where.name[where.nameLength] = 0;
+    return length != 0;
 }
 
 }  // namespace
@@ -183,20 +196,14 @@ std::size_t ToOem(const char16_t* text, std::size_t length, char* out, std::size
 // is not committed) is charged to the executable, as if it were loaded at the
 // usual 0x1000 bytes past its image base.
 void LocateCode(const void* address, CodeLocation& where) {
-    wchar_t path[kMaxModuleName + 1];
     auto a = reinterpret_cast<std::uintptr_t>(address);
     MEMORY_BASIC_INFORMATION region;
     if (address != nullptr && ::VirtualQuery(address, &region, sizeof region) == sizeof region &&
-        region.State == MEM_COMMIT) {
-        DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, kMaxModuleName + 1);
-        if (n > 0) {
-            TakeBareName(path, n < kMaxModuleName + 1 ? n : kMaxModuleName, where);
-            where.offset = a - reinterpret_cast<std::uintptr_t>(region.AllocationBase);
-            return;
-        }
+        region.State == MEM_COMMIT && TakeBareName(static_cast<HMODULE>(region.AllocationBase), where)) {
+        where.offset = a - reinterpret_cast<std::uintptr_t>(region.AllocationBase);
+        return;
     }
-    DWORD n = ::GetModuleFileNameW(nullptr, path, kMaxModuleName + 1);
-    TakeBareName(path, n < kMaxModuleName + 1 ? n : kMaxModuleName, where);
+    TakeBareName(nullptr, where);
     where.offset = a == 0 ? 0 : a - 0x1000;
 }
 

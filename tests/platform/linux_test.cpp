@@ -2,10 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,6 +25,28 @@
 
 namespace vektor::platform {
 namespace {
+
+// The module name of a program file, as LocateCode gives it, from a child:
+// a copy of this test program started with VEKTOR_PLATFORM_CHILD set writes
+// the name it finds on standard output before main, and ends.  Defined
+// before every test, so that it runs before GoogleTest's own start-up,
+// which fails in a folder too deep for getcwd.
+constexpr const char* kChildVariable = "VEKTOR_PLATFORM_CHILD";
+
+[[maybe_unused]] const bool kChildRan = [] {
+    if (std::getenv(kChildVariable) == nullptr) return false;
+    CodeLocation where{};
+    LocateCode(nullptr, where);
+    char name[4 * kMaxModuleName + 2];
+    std::size_t n = ToAnsi(where.name, where.nameLength, name, sizeof name);
+    // A line "0" after the name where descriptor 0 is open: LocateCode
+    // leaves the descriptors as it found them.
+    if (fcntl(STDIN_FILENO, F_GETFD) >= 0) {
+        name[n++] = '\n';
+        name[n++] = '0';
+    }
+    _exit(write(STDOUT_FILENO, name, n) == static_cast<ssize_t>(n) ? 0 : 1);
+}();
 
 struct Pipe {
     int read = -1, write = -1;
@@ -120,6 +153,19 @@ TEST(LinuxPlatform, ErrorNumbersBecomeIoCodes) {
     }
 }
 
+// The end of the data is a read of no byte and no error, whatever errno
+// held before.
+TEST(LinuxPlatform, EndOfDataIsNoError) {
+    Pipe p;
+    close(p.write);
+    p.write = -1;
+    char buffer[8];
+    std::uint32_t count = 99;
+    errno = ENOSPC;
+    EXPECT_EQ(ReadFile(Handle{p.read}, buffer, sizeof buffer, count), 0);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST(LinuxPlatform, ReadingADirectoryFails) {
     int dir = open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dir, 0);
@@ -177,6 +223,33 @@ TEST(LinuxPlatform, CodePagesAreUtf8) {
     }
 }
 
+// A text is its length alone: a high surrogate that ends it is unpaired even
+// where a low one follows it in memory.  Every lone surrogate, the ends of
+// both ranges included, becomes U+FFFD.
+TEST(LinuxPlatform, ConversionTakesTheTextsLengthAndLoneSurrogates) {
+    struct Case {
+        const char* what;
+        std::u16string memory;
+        std::size_t length;
+        std::string bytes;
+    };
+    const std::u16string pair = u"x\U0001F600";
+    const Case cases[] = {
+        {"a high surrogate at the end, a low one after it", pair, 2, "x\xef\xbf\xbd"},
+        {"the pair itself", pair, 3, "x\xf0\x9f\x98\x80"},
+        {"U+D800 alone", std::u16string{char16_t(0xD800), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+DBFF alone", std::u16string{char16_t(0xDBFF), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+DC00 alone", std::u16string{char16_t(0xDC00), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+DFFF alone", std::u16string{char16_t(0xDFFF), u'y'}, 2, "\xef\xbf\xbdy"},
+        {"U+D7FF and U+E000", std::u16string{char16_t(0xD7FF), char16_t(0xE000)}, 2, "\xed\x9f\xbf\xee\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[16];
+        EXPECT_EQ(std::string(out, ToAnsi(c.memory.data(), c.length, out, sizeof out)), c.bytes);
+    }
+}
+
 // The capacity is filled to its last byte, and a character whose bytes do not
 // fit in what is left ends the conversion without any of them.
 TEST(LinuxPlatform, ConversionFillsItsWholeCapacity) {
@@ -221,6 +294,215 @@ TEST(LinuxPlatform, LocatesCodeInTheExecutable) {
     LocateCode(nullptr, where);
     EXPECT_EQ(std::u16string(where.name, where.nameLength), u"platform_tests");
     EXPECT_EQ(where.offset, 0u);
+}
+
+// A folder of its own under the system's temporary folder, removed with all
+// it holds.
+struct TemporaryFolder {
+    std::string path;
+    TemporaryFolder() {
+        char name[] = "/tmp/vektor-platform-XXXXXX";
+        EXPECT_NE(mkdtemp(name), nullptr);
+        path = name;
+    }
+    ~TemporaryFolder() {
+        std::string command = "rm -rf '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+// Copies this test program to the file name in the folder (a descriptor).
+bool CopySelf(int folder, const std::string& name) {
+    int from = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    int to = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+    bool ok = from >= 0 && to >= 0;
+    char buffer[1 << 16];
+    for (ssize_t n; ok && (n = read(from, buffer, sizeof buffer)) > 0;) {
+        ok = write(to, buffer, static_cast<std::size_t>(n)) == n;
+    }
+    if (from >= 0) close(from);
+    if (to >= 0) close(to);
+    return ok;
+}
+
+// The name that the copy at path (relative to the folder) finds for itself,
+// started from that folder, with standard input closed when asked; nothing
+// when the copy cannot be started here, or would not be the program that
+// the emulator describes (tests of a cross build).
+std::optional<std::string> ChildModuleName(int folder, const std::string& path, bool closeStandardInput) {
+#if defined(VEKTOR_UNDER_EMULATOR)
+    return std::nullopt;
+#endif
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(STDIN_FILENO);
+        if (!closeStandardInput && open("/dev/null", O_RDONLY) != STDIN_FILENO) _exit(126);
+        if (fchdir(folder) != 0) _exit(126);
+        setenv(kChildVariable, "1", 1);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string name;
+    char buffer[1024];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) name.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path << ": status " << status;
+    return name;
+}
+
+// The bare name of the file, whatever it is called: a character outside the
+// Basic Multilingual Plane is a surrogate pair in the name, and a file may
+// itself be named with the mark that the kernel gives a removed one.  With
+// standard input closed, the descriptor that tells a file so named from a
+// removed one is descriptor 0.
+TEST(LinuxPlatform, ModuleIsNamedAfterAnyFileName) {
+    struct Case {
+        std::string name;
+        bool closeStandardInput;
+        std::string bytes;  // the name found, in UTF-8
+    };
+    const std::string replacement = "\xef\xbf\xbd";
+    const Case cases[] = {
+        {"\xf0\x9f\x98\x80", false, "\xf0\x9f\x98\x80"},  // U+1F600
+        {"a\xf0\x9f\x98\x80"
+         "b",
+         false,
+         "a\xf0\x9f\x98\x80"
+         "b"},
+        {"\xf4\x8f\xbf\xbf", false, "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last code point
+        // U+D800 and U+DFFF in three bytes each are no character: each
+        // byte is replaced.
+        {"x\xed\xa0\x80", false, "x" + replacement + replacement + replacement},
+        {"x\xed\xbf\xbf", false, "x" + replacement + replacement + replacement},
+        {"sortit (deleted)", false, "sortit (deleted)"},
+        {"sortit (deleted)", true, "sortit (deleted)"},
+        {"sortit", true, "sortit"},
+    };
+    TemporaryFolder folder;
+    int dir = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.closeStandardInput ? ", standard input closed" : ""));
+        ASSERT_TRUE(CopySelf(dir, c.name));
+        std::optional<std::string> name = ChildModuleName(dir, "./" + c.name, c.closeStandardInput);
+        if (!name) {
+            close(dir);
+            GTEST_SKIP() << "a copy of the test program cannot be started here (under a user-mode emulator)";
+        }
+        EXPECT_EQ(*name, c.bytes + (c.closeStandardInput ? "" : "\n0"));
+    }
+    close(dir);
+}
+
+// From a folder deeper than the kernel names a path (4096 bytes), the path
+// of the running file cannot be read; the name is the one it was started by.
+TEST(LinuxPlatform, ModuleIsNamedFromADeepFolder) {
+    TemporaryFolder folder;
+    int dir = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    const std::string part(200, 'd');
+    for (int depth = 0; depth < 22; ++depth) {  // 22 × 201 bytes
+        ASSERT_EQ(mkdirat(dir, part.c_str(), 0700), 0);
+        int deeper = openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(dir);
+        ASSERT_GE(deeper, 0);
+        dir = deeper;
+    }
+    ASSERT_TRUE(CopySelf(dir, "sortit"));
+    std::optional<std::string> name = ChildModuleName(dir, "./sortit", false);
+    close(dir);
+    if (!name) GTEST_SKIP() << "a copy of the test program cannot be started here (under a user-mode emulator)";
+    EXPECT_EQ(*name, "sortit\n0");
+}
+
+// The outcome of body run in a child, which ends with status 0 when body
+// gives true; a child that does not end within 10 s (a loop that never
+// ends) is stopped by its alarm.  Skips, saying so, when the child finds
+// that it cannot set up what body needs (status 77).
+enum class ChildOutcome { Passed, Failed, Hung, Skipped };
+
+template <typename Body>
+ChildOutcome InChild(Body body) {
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return ChildOutcome::Hung;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return ChildOutcome::Skipped;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildOutcome::Passed : ChildOutcome::Failed;
+}
+
+// A seccomp filter under which every write(2) to the descriptor returns 0
+// without writing: the error number 0 that the filter gives is the result.
+bool WritesTakeNoByte(int fd) {
+    constexpr std::uint32_t kLowHalf = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0 : 4;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + kLowHalf),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// A write that takes no byte and reports no error fails the request with the
+// moved EIO, 1005, rather than being made again for ever.
+TEST(LinuxPlatform, WriteThatTakesNoByteFails) {
+    Pipe p;
+    ChildOutcome outcome = InChild([&] {
+        if (!WritesTakeNoByte(p.write)) return 77;
+        return WriteFile(Handle{p.write}, "x", 1) == IoCodeOf(EIO) ? 0 : 1;
+    });
+    if (outcome == ChildOutcome::Skipped) GTEST_SKIP() << "no seccomp filter can be installed here";
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+}
+
+// A non-blocking standard input whose wait cannot be made (poll fails,
+// here for a limit of 0 descriptors) is read again until its data comes,
+// rather than the failing wait being made again for ever.
+TEST(LinuxPlatform, FailingWaitIsNotMadeAgain) {
+    Pipe p, ready;
+    SetNonBlocking(p.read);
+    pid_t reader = fork();
+    if (reader == 0) {
+        alarm(10);
+        const rlimit none = {0, 0};
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(77);
+        pollfd probe{p.read, POLLIN, 0};
+        if (poll(&probe, 1, 0) >= 0) _exit(77);  // poll does not fail here
+        // Tells the test that the read is about to start on the empty pipe.
+        if (write(ready.write, "r", 1) != 1) _exit(1);
+        char byte = 0;
+        std::uint32_t count = 0;
+        _exit(ReadFile(Handle{p.read}, &byte, 1, count) == 0 && count == 1 && byte == 'x' ? 0 : 1);
+    }
+    close(ready.write);
+    ready.write = -1;
+    char started = 0;
+    if (read(ready.read, &started, 1) == 1) {
+        // The data comes while the read waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(write(p.write, "x", 1), 1);
+    }
+    int status = 0;
+    waitpid(reader, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "poll does not fail under a limit of 0 descriptors here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "the read never ended" : "the read failed");
 }
 
 // A standard descriptor whose type cannot be told is given back, and stays

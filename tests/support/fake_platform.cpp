@@ -157,7 +157,9 @@ FileType GetFileType(Handle handle) {
     return handle.value == testing::kOutput ? fake.outputType : FileType::Other;
 }
 
-void CloseHandle(Handle) {}
+void CloseHandle(Handle) {
+    ++fake.closedHandles;
+}
 
 std::int32_t ReadFile(Handle, void* buffer, std::uint32_t size, std::uint32_t& count) {
     ++fake.readRequests;

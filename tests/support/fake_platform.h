@@ -56,6 +56,9 @@ struct FakePlatform {
     // (otherwise the low 20 bits of the address).
     std::optional<std::uintptr_t> codeOffset;
 
+    // How often a handle was released (CloseHandle).
+    int closedHandles = 0;
+
     // How often a standard handle was asked for.
     int inputHandleRequests = 0;
     int outputHandleRequests = 0;

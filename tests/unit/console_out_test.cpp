@@ -190,6 +190,9 @@ TEST_F(ConsoleOutTest, FailedOpeningIsTriedAgain) {
         EXPECT_EQ(IoError, 105);
         EXPECT_FALSE(console::ConsoleOut.open);
         EXPECT_TRUE(fake().writeLog.empty());
+        // A handle of unknown type is released at each try; none is had
+        // where there is no handle.
+        EXPECT_EQ(fake().closedHandles, c.type == FileType::Unknown ? 3 : 0);
 
         fake().outputAvailable = true;
         fake().outputType = FileType::Char;
@@ -284,6 +287,18 @@ const WidthCase kWidthCases[] = {
     // Converted in pieces of 64 units that never split a surrogate pair.
     {"text with a pair across its 64th unit", [] { console::WriteText(std::u16string(63, u'x') + u"\U0001F600y"); },
      std::string(63, 'x') + "?y"},
+    {"text with the lowest pair across its 64th unit",
+     [] { console::WriteText(std::u16string(63, u'x') + char16_t(0xD800) + char16_t(0xDC00) + u"y"); },
+     std::string(63, 'x') + "?y"},
+    {"text with the highest pair across its 64th unit",
+     [] { console::WriteText(std::u16string(63, u'x') + char16_t(0xDBFF) + char16_t(0xDFFF) + u"y"); },
+     std::string(63, 'x') + "?y"},
+    {"text with a pair across its 64th unit and a character above the surrogates after it",
+     [] { console::WriteText(std::u16string(63, u'x') + u"\U0001F600\uE000"); }, std::string(63, 'x') + "??"},
+    {"text that ends on a lone high surrogate as its 64th unit",
+     [] { console::WriteText(std::u16string(63, u'x') + char16_t(0xD83D)); }, std::string(63, 'x') + "?"},
+    {"text with a lone low surrogate as its 64th unit",
+     [] { console::WriteText(std::u16string(63, u'x') + char16_t(0xDC00) + u"y"); }, std::string(63, 'x') + "?y"},
     {"text with a character above the surrogates as its 64th unit",
      [] { console::WriteText(std::u16string(63, u'x') + u"\uE000y"); }, std::string(63, 'x') + "?y"},
     {"char, width 0", [] { console::WriteChar(u'[', 0); }, "["},

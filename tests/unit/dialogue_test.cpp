@@ -202,6 +202,17 @@ TEST_F(DialogueTest, StreamFailuresEndRun) {
              f.readErrors = {0, 0, 100};
          },
          "Zadej rozmer: A[1]:=A[2]:=", "Read beyond end of file"},
+        // On a pipe the 7th element of the listing meets a buffer with 2
+        // bytes free: its blanks fill it and the request fails, which drops
+        // the rest of the blanks; the text that follows, an operation of its
+        // own, lands in the emptied buffer and goes out with the report.
+        {"the request of a full buffer fails amid an element's blanks",
+         [](testing::FakePlatform& f) {
+             f.outputType = FileType::Other;
+             f.writeErrors = {101};
+             f.input = "9\n0\n0\n0\n0\n0\n0\n0\n0\n0\n\n";
+         },
+         "0.00", "Disk full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

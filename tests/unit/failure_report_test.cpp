@@ -39,7 +39,8 @@ std::string Format(const failure::Exception& failure, const void* address, std::
 
 void SetMessage(failure::Exception& failure, const char* text) {
     failure.message.length = 0;
-    console::AppendAscii(failure.message, text);
+    console::BoundedText message = failure.message.Appender();
+    console::AppendAscii(message, text);
 }
 
 failure::EInOutError InOutError(const char* message, std::int32_t code) {
@@ -111,37 +112,35 @@ TEST_F(FailureReportTest, ReportNamesTheClass) {
     EXPECT_EQ(Format(failure::Exception{}, nullptr), "Exception Exception in module vektor at 00000000.\r\n\r\n");
 }
 
-// Raise throws a copy of the failure as its own class, message included.
-template <typename Failure>
-void ExpectRaisesItself(const Failure& failure) {
-    SCOPED_TRACE(Narrow(failure.ClassName(), std::char_traits<char16_t>::length(failure.ClassName())));
-    const failure::Exception& root = failure;
+// Each kind that the console layer raises becomes its own class, with its
+// message, its code or fault record, and the address it was raised at.
+TEST_F(FailureReportTest, EachKindRaisesItsClass) {
+    const void* const at = reinterpret_cast<const void*>(std::uintptr_t{0x4321});
     try {
-        root.Raise();
-    } catch (const Failure& raised) {
-        EXPECT_EQ(typeid(raised), typeid(Failure));
-        EXPECT_EQ(Narrow(raised.message.units, raised.message.length), "raised");
-        return;
-    } catch (...) {
+        console::RaiseError(console::ErrorKind::InOutError, 106, console::kNoMessage, at);
+    } catch (const failure::EInOutError& raised) {
+        EXPECT_EQ(Narrow(raised.message.units, raised.message.length), "Invalid numeric input");
+        EXPECT_EQ(raised.IoCode, 106);
+        EXPECT_EQ(raised.address, at);
     }
-    ADD_FAILURE() << "not raised as its own class";
-}
-
-TEST_F(FailureReportTest, EachClassRaisesItself) {
-    auto with = [](auto failure) {
-        SetMessage(failure, "raised");
-        return failure;
-    };
-    ExpectRaisesItself(with(failure::Exception{}));
-    ExpectRaisesItself(with(failure::EInOutError{}));
-    ExpectRaisesItself(with(failure::ERangeError{}));
-    ExpectRaisesItself(with(failure::EHeapException{}));
-    ExpectRaisesItself(with(failure::EOutOfMemory{}));
-    ExpectRaisesItself(with(failure::EExternal{}));
-    ExpectRaisesItself(with(failure::EMathError{}));
-    ExpectRaisesItself(with(failure::EOverflow{}));
-    ExpectRaisesItself(with(failure::EInvalidOp{}));
-    ExpectRaisesItself(with(failure::EZeroDivide{}));
+    console::ErrorText message{};
+    console::BoundedText text = message.Appender();
+    console::AppendAscii(text, "out of range");
+    try {
+        console::RaiseError(console::ErrorKind::RangeError, 0, message, at);
+    } catch (const failure::ERangeError& raised) {
+        EXPECT_EQ(typeid(raised), typeid(failure::ERangeError));
+        EXPECT_EQ(Narrow(raised.message.units, raised.message.length), "out of range");
+        EXPECT_EQ(raised.address, at);
+    }
+    try {
+        console::RaiseError(console::ErrorKind::Overflow, 0, console::kNoMessage, at);
+    } catch (const failure::EOverflow& raised) {
+        EXPECT_EQ(Narrow(raised.message.units, raised.message.length), "Floating point overflow");
+        EXPECT_EQ(raised.fault.code, failure::kFaultFloatOverflow);
+        EXPECT_EQ(raised.fault.address, at);
+        EXPECT_EQ(raised.address, at);
+    }
 }
 
 // The text is cut after the limit, wherever that falls.

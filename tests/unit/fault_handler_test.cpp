@@ -13,9 +13,15 @@
 #include "console/raise.h"
 #include "console_fixture.h"
 #include "failure/failures.h"
+#include "failure/floating_point.h"
 #include "failure/run.h"
 #include "number/overflow.h"
+#include "platform/compiler.h"
 #include "report_check.h"
+
+#if VEKTOR_X86
+#include "number/x87.h"
+#endif
 
 namespace vektor::testing {
 namespace {
@@ -70,6 +76,24 @@ TEST_F(FaultTest, FaultsBecomeTheirFailures) {
     }
 }
 
+#if VEKTOR_X86
+// A processor fault is reported under the run's control word, whatever word
+// the faulting code had loaded: the report ends the run without passing
+// through the handler of raised failures, which loads it too.
+TEST_F(FaultTest, FaultIsReportedUnderTheRunsControlWord) {
+    faultCode = 0xC0000091;
+    EXPECT_EQ(RunToFaultExit(+[] {
+                  x87::ResetWithControlWord(0x027F);
+                  WriteThenFault();
+              }),
+              1);
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    EXPECT_EQ(control & 0xFFBF, failure::kRunFpuControl);  // bit 6 always reads as set
+    failure::InitFloatingPoint();
+}
+#endif
+
 // A fault whose report cannot write out the console output: the write error
 // is reported in its place.
 TEST_F(FaultTest, FaultWhoseOutputCannotBeWrittenReportsTheWriteError) {
@@ -85,10 +109,8 @@ TEST_F(FaultTest, FaultWhoseOutputCannotBeWrittenReportsTheWriteError) {
 // with status 1 and no report.
 TEST_F(FaultTest, ConsoleFailureWithoutTheFailureLayerEndsTheProcess) {
     failure::TearDownFailureLayer();
-    int status = RunUntilExit([] {
-        static constexpr console::ErrorText kNoMessage{};
-        console::RaiseError(console::ErrorKind::InOutError, 5, kNoMessage, nullptr);
-    });
+    int status =
+        RunUntilExit([] { console::RaiseError(console::ErrorKind::InOutError, 5, console::kNoMessage, nullptr); });
     failure::SetUpFailureLayer();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(fake().Error(), "");
@@ -117,8 +139,25 @@ bool KilledByATrap(int status) {
 TEST(FaultDeathTest, NumberCoreWithoutAProcedureTraps) {
     EXPECT_EXIT(OverflowWithoutAProcedure(), KilledByATrap, "");
 }
+
+// A registered procedure that returns breaks its contract; the core stops
+// with its trap all the same rather than go on past the overflow.
+void OverflowThroughAProcedureThatReturns() {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    number::SetOverflowProc([](const void*) {});
+    number::RaiseOverflow();
+}
+
+TEST(FaultDeathTest, ProcedureThatReturnsTraps) {
+    EXPECT_EXIT(OverflowThroughAProcedureThatReturns(), KilledByATrap, "");
+}
 #else
 TEST(FaultDeathTest, NumberCoreWithoutAProcedureTraps) {
+    GTEST_SKIP() << "GoogleTest has no death tests here (WebAssembly starts no process)";
+}
+
+TEST(FaultDeathTest, ProcedureThatReturnsTraps) {
     GTEST_SKIP() << "GoogleTest has no death tests here (WebAssembly starts no process)";
 }
 #endif

@@ -105,6 +105,16 @@ const FormCase kOtherForms[] = {
     {X(1e10), 0, 0, "10000000000"},  // beyond 32 bits
     // Every digit past the 17th decimal is 0.
     {X(1.0 / 3.0), 0, 20, "0.33333333333333331000"},
+    // A small value with 17 decimals or more: the string's digits fit 32
+    // bits, and the decimals past its 17th are zeros.
+    {X(1e-9), 0, 20, "0.00000000100000000000"},
+    {X(1e-9), 0, 18, "0.000000001000000000"},
+    {X(1e-9), 0, 17, "0.00000000100000000"},
+    {X(1e-12), 0, 16, "0.0000000000010000"},
+    // The string's last digit is s × 10^17 rounded to the nearest integer,
+    // not cut: 1.1 × 10^17 is 110000000000000008.88 in extended precision.
+    {X(1.1), 0, 17, "1.10000000000000009"},
+    {X(1.2), 0, 17, "1.19999999999999996"},
     // Exponent form: width − 8 significant digits, at most 18.
     {X(1e40), 30, 2, "     1.00000000000000003E+0040"},
     {X(1e40), 40, 2, "               1.00000000000000003E+0040"},

@@ -165,5 +165,45 @@ TEST(ParseReal, RangeOfTheExtendedFormat) {
     EXPECT_EQ(BitsOf(value), (testing::ExtendedBits{0x0000, 3}));
 }
 
+// A token is its n bytes alone: what follows it in memory (the stale bytes
+// of the input buffer behind it) changes nothing.  Each token is parsed where
+// more digits or a sign stand after it, and again as a copy of its own.
+TEST(Parse, ReadsOnlyTheTokensBytes) {
+    struct Case {
+        const char* memory;
+        std::size_t n;
+    };
+    const Case cases[] = {
+        {"123456.5", 7},  // the fraction's run starts at the token's end
+        {"1234567890123456789.5", 20},
+        {"12.34e5", 2},
+        {"-5", 0},  // an empty token that points at a sign
+        {"+5", 0},
+        {"-5", 1},
+        {"0x1F", 1},
+        {"$1F", 1},
+        {"-$1", 1},  // a prefix after the token's sign
+        {"+x1", 1},
+        {"1e5", 1},  // an exponent after the token's end
+        {"1.5e3", 3},
+        {"1e-5", 2},  // an exponent's sign after the token's end
+        {"1e+5", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.memory) + ", " + std::to_string(c.n) + " bytes");
+        const std::string alone(c.memory, c.n);
+        const auto* memory = reinterpret_cast<const unsigned char*>(c.memory);
+        Extended inPlace = number::kExtendedZero, copied = number::kExtendedZero;
+        EXPECT_EQ(number::ParseReal(memory, c.n, inPlace), ParseReal(alone, copied));
+        EXPECT_EQ(BitsOf(inPlace), BitsOf(copied));
+        std::int32_t integerInPlace = 7, integerCopied = 7;
+        EXPECT_EQ(number::ParseInteger(memory, c.n, integerInPlace), ParseInteger(alone, integerCopied));
+        EXPECT_EQ(integerInPlace, integerCopied);
+    }
+    Extended value = number::kExtendedZero;
+    ASSERT_TRUE(number::ParseReal(reinterpret_cast<const unsigned char*>("123456.5"), 7, value));
+    EXPECT_EQ(BitsOf(value), BitsOf(number::ExtendedFromInteger(123456)));
+}
+
 }  // namespace
 }  // namespace vektor

@@ -65,6 +65,7 @@ const OperationCase kOperationCases[] = {
     {'*', {0x4059, 0xCECB8F27F4200F3Aull}, {0x4002, 0xA000000000000000ull}, {0x405D, 0x813F3978F8940984ull}},  // 10^27 x 10: 10^28 rounded
     {'*', {0x4002, 0xA000000000000000ull}, {0x4069, 0x9DC5ADA82B70B59Eull}, {0x406C, 0xC5371912364CE306ull}},  // 10 x T(32): 10^33 rounded once
     {'*', {0x0000, 0x0000000000000000ull}, {0xFFFF, 0x8000000000000000ull}, {0xFFFF, 0xC000000000000000ull}},  // 0 x -inf: the default NaN
+    {'/', {0x4000, 0xC000000000000000ull}, {0x3FFF, 0xC000000000000000ull}, {0x4000, 0x8000000000000000ull}},  // equal significands: 3 / 1.5 = 2
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x4002, 0xA000000000000000ull}, {0x3FFB, 0xCCCCCCCCCCCCCCCDull}},  // 1 / 10
     {'/', {0x3FFF, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x3FFD, 0xAAAAAAAAAAAAAAABull}},  // 1 / 3
     {'/', {0x4000, 0x8000000000000000ull}, {0x4000, 0xC000000000000000ull}, {0x3FFE, 0xAAAAAAAAAAAAAAABull}},  // 2 / 3
@@ -245,6 +246,8 @@ const ComparisonCase kComparisonCases[] = {
     {{0x8000, 0x8000000000000000ull}, {0x0000, 0x0000000000000000ull}, true, false},   // negative, below 0
     {{0x0000, 0x8000000000000000ull}, {0x8000, 0x8000000000000000ull}, false, false},  // above its negation
     {{0x0000, 0x8000000000000000ull}, {0x0000, 0x8000000000000000ull}, false, true},   // itself
+    {{0x0000, 0x0000000000000001ull}, {0x0000, 0x0000000000000002ull}, true, false},   // two subnormals
+    {{0x8000, 0x0000000000000002ull}, {0x8000, 0x0000000000000001ull}, true, false},   // two negative subnormals
 };
 // clang-format on
 
@@ -282,7 +285,8 @@ TEST(SoftExtended, IntegersAndExponents) {
     EXPECT_EQ(number::SoftBinaryExponent({0x7FFFFFFFFFFFFFFFull, 0}), -16383);
     EXPECT_EQ(number::SoftBinaryExponent({0xC000000000000000ull, 0}), -16382);  // a pseudo-denormal
     EXPECT_EQ(number::SoftIntegerValue({0xFFFFFFFFFFFFFFFFull, 0}), 0u);
-    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 64}), ~0ull);  // 2^64: out of range
+    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 63}), 1ull << 63);  // 2^63: the largest exponent
+    EXPECT_EQ(number::SoftIntegerValue({1ull << 63, 0x3FFF + 64}), ~0ull);       // 2^64: out of range
     EXPECT_TRUE(number::IsInf(SoftExtended{1ull << 63, 0x7FFF}));
     EXPECT_FALSE(number::IsInf(SoftExtended{0xC000000000000000ull, 0x7FFF}));  // a NaN
 }
