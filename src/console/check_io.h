@@ -10,8 +10,8 @@ namespace vektor::console {
 // The pending I/O error code (io_codes.h), 0 when nothing is pending.
 // Console operations store codes here, each replacing the one before; only
 // CheckIo clears it.  One other reads it: a run of blanks in ConsoleOut stops
-// after the piece that met a pending error.  One per thread, as the console
-// runtime keeps it; the program runs on one.
+// after the piece that met a pending error.  One per thread, so that each
+// thread's statements check only their own errors; the program runs on one.
 extern constinit thread_local std::int32_t IoError;
 
 // The message of an I/O error code: the table's text, or "I/O error N".
