@@ -44,12 +44,8 @@ if(vektor_harden_link AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   else()
     vektor_machine(default)
   endif()
-  set(x86 0)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
-    set(x86 1)
-  endif()
   vektor_check(hardening hardening "" bash ${PROJECT_SOURCE_DIR}/tests/package/hardening.sh $<TARGET_FILE:vektor>
-    ${VEKTOR_LINK_MAP} ${machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> ${x86} ${CMAKE_READELF} ${CMAKE_OBJDUMP})
+    ${VEKTOR_LINK_MAP} ${machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> ${vektor_x86} ${CMAKE_READELF} ${CMAKE_OBJDUMP})
 endif()
 
 # The analysis build (preset analysis): clang-tidy and cppcheck read every
@@ -83,31 +79,18 @@ if(VEKTOR_COVERAGE AND DEFINED VEKTOR_COVERAGE_ALSO)
     --root ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${VEKTOR_COVERAGE_ALSO})
 endif()
 
-# The optional tools of the package, Windows and release tests, which skip,
+# The optional tools of the package and release tests, which skip,
 # saying why, where theirs is missing.
 if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   vektor_tool(VEKTOR_LINTIAN lintian "the tests release.deb.*" lintian)
   vektor_tool(VEKTOR_GROFF groff-base "the tests package.manpage, package.windows_texts" groff)
   vektor_tool(VEKTOR_DPKG_DEB "dpkg and file" "the Debian packages of the tests release.*" dpkg-deb)
   vektor_tool(VEKTOR_REPROTEST "reprotest diffoscope-minimal" "the test release.reproducible" reprotest)
-  vektor_machine_lines(lines)
-  foreach(line IN LISTS lines)
-    vektor_machine_columns("${line}")
-    if(machine_system STREQUAL "windows")
-      vektor_tool(VEKTOR_FOUND_${machine_debian} ${machine_package} "the tests windows.${machine_debian}.*, release.zip.${machine_debian}"
-        ${machine_triple}-g++)
-      string(REGEX REPLACE "^wine$" "wine32:i386" wine_package "${machine_runner}")
-      vektor_tool(VEKTOR_FOUND_${machine_runner} "wine ${wine_package}" "the tests windows.${machine_debian}.* under Wine"
-        ${machine_runner})
-    endif()
-  endforeach()
-endif()
-
-# For the test preset default-bare: bare-path, a folder of links to every
-# command on PATH but the optional ones (cross and MinGW compilers, Wine,
-# qemu, zip), as a machine that followed README alone has them.
-if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  # For the test preset default-bare: bare-path, a folder of links to every
+  # command on PATH but the optional ones (cross and MinGW compilers, Wine,
+  # qemu, zip), as a machine that followed README alone has them.
   set(hide "zip|wine.*|qemu-.*")
+  vektor_machine_lines(lines)
   foreach(line IN LISTS lines)
     vektor_machine_columns("${line}")
     if(NOT machine_runner STREQUAL "native")

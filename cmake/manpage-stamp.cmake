@@ -6,12 +6,6 @@
 #         -P cmake/manpage-stamp.cmake
 #
 # Without DATE the page keeps the date it has in the source.
-foreach(var IN ITEMS IN OUT VERSION)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "manpage-stamp.cmake: -D${var}=... is missing")
-  endif()
-endforeach()
-
 file(READ "${IN}" page)
 # .TH VEKTOR 1 2026-12-14 "vektor" "User Commands": the source names no
 # version, the stamped page the build's.

@@ -4,9 +4,6 @@
 # every file and folder (contents before their folder, links themselves), so
 # that an archive of them does not depend on when they were built or copied.
 set(_dir "${CPACK_TEMPORARY_DIRECTORY}")
-if(NOT IS_DIRECTORY "${_dir}")
-  message(FATAL_ERROR "package-normalise.cmake: no staging folder '${_dir}'")
-endif()
 execute_process(COMMAND chmod -R u=rwX,go=rX "${_dir}" COMMAND_ERROR_IS_FATAL ANY)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   execute_process(COMMAND find "${_dir}" -depth -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} + COMMAND_ERROR_IS_FATAL ANY)

@@ -5,12 +5,6 @@
 # one for each system.
 #
 #   cmake -DIN=FILE -DOUT=FILE [-DGROFF=groff] -P cmake/text-crlf.cmake
-foreach(var IN ITEMS IN OUT)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "text-crlf.cmake: -D${var}=... is missing")
-  endif()
-endforeach()
-
 if(DEFINED GROFF)
   if(NOT GROFF)
     message(FATAL_ERROR "groff was not found (package groff-base): the manual cannot be rendered as text")

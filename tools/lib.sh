@@ -19,21 +19,6 @@ skip() {
     exit 77
 }
 
-# problem TEXT...: records a failure and goes on; problems_end, at the end,
-# lists them and fails when there was one.
-problems=()
-problem() {
-    echo "$script_name: FAILED: $*" >&2
-    problems+=("$*")
-}
-problems_end() {
-    if ((${#problems[@]} > 0)); then
-        echo "$script_name: ${#problems[@]} problem(s):" >&2
-        printf '  %s\n' "${problems[@]}" >&2
-        exit 1
-    fi
-}
-
 # --- The table of machines --------------------------------------------------
 # tools/machines.txt, or the table that VEKTOR_MACHINES names: its first line
 # that is not a comment names the columns, and the fields of every line are

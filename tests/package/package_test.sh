@@ -1,43 +1,32 @@
 #!/usr/bin/env bash
 # The install, the manual and the release files as a user meets them:
 # package_test.sh MODE ARGUMENTS..., one mode a test (tests/package/
-# CMakeLists.txt gives each its arguments):
-#   install BUILD WORK CMAKE E2E [CONFIG]
-#                     cmake --install into a prefix: the installed vektor
-#                     on the end-to-end program E2E's core rows and command
-#                     line, the manual where man finds it, the documents,
+# CMakeLists.txt gives each its arguments); E2E is the end-to-end program,
+# whose core rows and command line run on each vektor found:
+#   install BUILD WORK CMAKE E2E [CONFIG]  cmake --install into a prefix: the
+#                     vektor, the manual where man finds it, the documents,
 #                     and the install manifest naming every file
-#   manpage PAGE      groff and man find nothing to warn of, in the Linux
-#                     and the Windows text; the Linux page in Linux terms
-#   windows-texts SOURCE WORK CMAKE
-#                     the zips' texts as the build renders them
-# and on the files that tools/release made in OUT, its work folder WORK
-# (label release):
+#   manpage PAGE      groff and man warn of nothing in the Linux and the
+#                     Windows text; the Linux page in Linux terms
+#   windows-texts SOURCE WORK CMAKE  the zips' texts as the build renders them
+# and on the files that tools/release made in OUT, its work folder WORK:
 #   sums OUT WORK     SHA256SUMS names every file and matches it
 #   source OUT WORK   the archive unpacked, README's command (its first line
-#                     that starts with cmake and ends with ./...vektor)
-#                     builds the vektor that it starts, which the end-to-end
-#                     program VEKTOR_E2E runs
-#   deb OUT WORK ARCH PRESET RUNNER PIE TRIPLE E2E
-#                     lintian; the control fields, the changelog's newest
-#                     entry, the manual and documents; the work's build of
-#                     vektor, stripped, is the packaged one byte for byte,
-#                     and hardened; the packaged one runs E2E's rows (under
-#                     the machine's emulator), and installed with dpkg -i
-#                     as root
-#   zip OUT WORK NAME WINE E2E FEEDER
-#                     the four files, their texts, and vektor.exe under
-#                     Wine: E2E's rows and image check
-#                     (FEEDER the Windows tests' pipe_feeder.exe)
-#   web OUT WORK NAME NODE MODULES E2E
-#                     the web zip unpacked into a fresh folder: its files,
-#                     its vektor.js under node through E2E's rows, and its
-#                     page in the browser test (tests/web), from that
-#                     folder and a server, with the npm packages in MODULES
-#   reproducible OUT WORK
-#                     reprotest: tools/release --native-only twice, in
-#                     other folders, environments, umask and time zone,
-#                     gives the same files (diffoscope shows where not)
+#                     that starts with cmake and ends with ./...vektor) builds
+#                     the vektor that it starts (E2E from VEKTOR_E2E)
+#   deb OUT WORK ARCH PRESET RUNNER PIE TRIPLE E2E  lintian; the control
+#                     fields, the changelog's newest entry, the manual and
+#                     documents; the work's vektor, stripped, is the packaged
+#                     one, and hardened; the packaged one under the machine's
+#                     emulator, and installed with dpkg -i as root
+#   zip OUT WORK NAME WINE E2E FEEDER  the four files, their texts, vektor.exe
+#                     under Wine beside FEEDER (the Windows tests' pipe_feeder)
+#   web OUT WORK NAME NODE MODULES E2E  the web zip unpacked afresh: its files,
+#                     vektor.js under node, the page in the browser test
+#                     (tests/web) from that folder and a server (npm's MODULES)
+#   reproducible OUT WORK  reprotest: tools/release --native-only twice, in
+#                     other folders, environments, umask and time zone, gives
+#                     the same files (diffoscope shows where not)
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).  Not set
 # -e, nor pipefail: the checks run commands whose failure is what they
 # expect, and pipe whole outputs into grep -q, which stops at its first match.

@@ -6,21 +6,15 @@
 # DIR holds README.txt, LICENSE.txt and vektor.txt: the folder of an
 # unpacked zip, or the files that a build renders for it.  Each must be
 # plain ASCII with CR LF line ends, for any Windows editor and code page.
-# The two that a reader follows, the manual (vektor.txt) and README.txt,
-# must speak in Windows terms: no command, path or name that only Linux
-# has.  The manual must also show the exit status as the Command Prompt
-# and PowerShell show it, the module name vektor.exe, the end of input
-# at the console and the listing example whole; both must say where
-# Explorer's Extract All puts the files, in the inner of two folders named
-# as the zip.
+# The manual (vektor.txt) and README.txt must speak in Windows terms and
+# hold what a Windows reader needs: the lists below, each term with why.
 #
 # Prints each problem found; exit status 0 when there is none, 1 otherwise.
-#
-# Not set -e: every file is read and every problem named before the script
-# fails; the greps' "not found" is an answer, not a failure.
+# Not set -e: every problem is named before the script fails; the greps'
+# "not found" is an answer, not a failure.
 set -u
-script_name='windows texts'
-. "$(dirname "$0")/../../tools/lib.sh"
+failed=0
+problem() { echo "windows texts: FAILED: $*" >&2 && failed=1; }
 
 dir=${1:?usage: windows_texts.sh DIR}
 
@@ -61,39 +55,24 @@ readme_needs='Extract All;where Explorer unpacks the zip
 inner;that the files are in the inner of two folders of one name
 Ctrl-Z then Enter;the end of input at the console'
 
+# lacking NAME TERMS: NAME, where it is, lacks none of TERMS.
+lacking() {
+    [[ -s $dir/$1 ]] && while IFS=';' read -r term why; do
+        grep -qF -- "$term" "$dir/$1" || problem "$1 lacks '$term', $why"
+    done <<<"$2"
+}
 for name in README.txt LICENSE.txt vektor.txt; do
     file=$dir/$name
-    if [[ ! -s $file ]]; then
-        problem "$name is missing or empty in $dir"
-        continue
-    fi
+    [[ -s $file ]] || { problem "$name is missing or empty in $dir" && continue; }
     # Every line end a CR LF: no LF without its CR, no line without its end.
-    if grep -q $'[^\r]$\|^$' "$file"; then
-        problem "$name has a line end without CR (line $(grep -n -m 1 $'[^\r]$\|^$' "$file" | cut -d: -f1))"
-    fi
+    line=$(grep -n -m 1 $'[^\r]$\|^$' "$file") && problem "$name has a line end without CR (line ${line%%:*})"
     [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') == '\r\n' ]] || problem "$name does not end with CR LF"
-    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$file"; then
-        problem "$name is not plain ASCII text (line $(LC_ALL=C grep -n -m 1 '[^[:print:][:space:]]' "$file" | cut -d: -f1))"
-    fi
+    line=$(LC_ALL=C grep -n -m 1 '[^[:print:][:space:]]' "$file") && problem "$name is not plain ASCII text (line ${line%%:*})"
     [[ $name == LICENSE.txt ]] && continue
     while IFS=';' read -r term why; do
-        if grep -qF -- "$term" "$file"; then
-            problem "$name holds '$term', $why: $(grep -nF -m 1 -- "$term" "$file" | tr -d '\r')"
-        fi
+        line=$(grep -nF -m 1 -- "$term" "$file") && problem "$name holds '$term', $why: $(tr -d '\r' <<<"$line")"
     done <<<"$linux_only"
 done
-
-if [[ -s $dir/vektor.txt ]]; then
-    while IFS=';' read -r term why; do
-        grep -qF -- "$term" "$dir/vektor.txt" || problem "vektor.txt lacks '$term', $why"
-    done <<<"$manual_needs"
-fi
-
-if [[ -s $dir/README.txt ]]; then
-    while IFS=';' read -r term why; do
-        grep -qF -- "$term" "$dir/README.txt" || problem "README.txt lacks '$term', $why"
-    done <<<"$readme_needs"
-fi
-
-problems_end
-echo "windows texts: README.txt, LICENSE.txt and vektor.txt in $dir are plain ASCII with CR LF, in Windows terms"
+lacking vektor.txt "$manual_needs"
+lacking README.txt "$readme_needs"
+((failed == 0)) && echo "windows texts: README.txt, LICENSE.txt and vektor.txt in $dir are plain ASCII with CR LF, in Windows terms"

@@ -1,14 +1,8 @@
 # The WebAssembly vektor.js under node, from the native build (included by
 # tests/web/CMakeLists.txt there; its head says what runs).  The sanitizer,
-# software-type and coverage builds would build the same vektor.js again
-# and measure nothing of it: they leave it out unless asked.
-if(VEKTOR_SANITIZE OR VEKTOR_COVERAGE OR VEKTOR_EXTENDED STREQUAL "software")
-  set(wasm_default OFF)
-else()
-  set(wasm_default ON)
-endif()
-option(VEKTOR_WASM_TESTS "Build the WebAssembly vektor.js and run the end-to-end and fault tests on it under node"
-  ${wasm_default})
+# software-type and coverage presets would build the same vektor.js again and
+# measure nothing of it: they set VEKTOR_WASM_TESTS=OFF.
+option(VEKTOR_WASM_TESTS "Build the WebAssembly vektor.js and run the end-to-end and fault tests on it under node" ON)
 if(WIN32 OR CMAKE_CROSSCOMPILING OR NOT VEKTOR_WASM_TESTS)
   return()
 endif()
