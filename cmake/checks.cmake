@@ -39,13 +39,8 @@ endif()
 # the stack protector's and the fortified functions from the link's
 # cross-reference table (cmake/hardening.cmake writes it).
 if(vektor_harden_link AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  if(CMAKE_CROSSCOMPILING)
-    vektor_machine(${VEKTOR_MACHINE})
-  else()
-    vektor_machine(default)
-  endif()
   vektor_check(hardening hardening "" bash ${PROJECT_SOURCE_DIR}/tests/package/hardening.sh $<TARGET_FILE:vektor>
-    ${VEKTOR_LINK_MAP} ${machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> ${vektor_x86} ${CMAKE_READELF} ${CMAKE_OBJDUMP})
+    ${VEKTOR_LINK_MAP} ${vektor_machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> ${vektor_x86} ${CMAKE_READELF} ${CMAKE_OBJDUMP})
 endif()
 
 # The analysis build (preset analysis): clang-tidy and cppcheck read every

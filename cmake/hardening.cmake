@@ -4,7 +4,7 @@
 # none for PA-RISC, whose stack grows upward, and only warns),
 # -D_FORTIFY_SOURCE=3 in optimised builds (at level 2 no call of the program
 # is checked), -fcf-protection on x86, -Wl,-z,relro,-z,now, and -static-pie
-# where the toolchain can link one (VEKTOR_STATIC_PIE says whether).
+# where the machine's C library can make one (VEKTOR_STATIC_PIE says whether).
 # VEKTOR_HARDEN=OFF builds the plain static executable.  The test hardening
 # (cmake/checks.cmake) reads the built vektor and the cross-reference table
 # of its link, VEKTOR_LINK_MAP, and fails where one of these is missing.
@@ -12,6 +12,9 @@ option(VEKTOR_HARDEN "Build the Linux vektor as Debian builds its packages: stat
 
 set(VEKTOR_STATIC_PIE OFF)
 set(vektor_x86 0)
+if(NOT CMAKE_CROSSCOMPILING)
+  set(VEKTOR_MACHINE default)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
   set(vektor_x86 1)
 endif()
@@ -38,38 +41,18 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   endif()
   list(APPEND vektor_harden_link -Wl,-z,relro,-z,now)
   set(VEKTOR_LINK_MAP ${CMAKE_BINARY_DIR}/vektor.map)
-
+  # A static PIE needs the C library's start files rcrt1.o, which Debian has
+  # on the machines whose line of tools/machines.txt says pie yes; the test
+  # hardening reads back that the link made one.
+  vektor_machine(${VEKTOR_MACHINE})
+  set(vektor_machine_pie ${machine_pie})
   if(VEKTOR_STATIC)
-    # A static PIE needs the C library's start files rcrt1.o, or this link
-    # fails; a toolchain may also link something else (alpha's: a dynamic
-    # executable at fixed addresses), so the probe counts only where it is
-    # of type DYN without a program interpreter.
-    if(NOT DEFINED VEKTOR_HAVE_STATIC_PIE)
-      set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/static-pie-probe)
-      file(WRITE ${probe_dir}/probe.cpp "#include <cstdio>\nint main() { return std::puts(\"\") < 0; }\n")
-      try_compile(linked ${probe_dir}/build SOURCES ${probe_dir}/probe.cpp
-        COMPILE_DEFINITIONS -fPIE LINK_OPTIONS -static-pie
-        COPY_FILE ${probe_dir}/probe OUTPUT_VARIABLE probe_log)
-      set(static_pie OFF)
-      if(linked AND CMAKE_READELF)
-        execute_process(COMMAND ${CMAKE_READELF} -hlW ${probe_dir}/probe
-          OUTPUT_VARIABLE probe_elf ERROR_QUIET RESULT_VARIABLE probe_read)
-        if(probe_read EQUAL 0 AND probe_elf MATCHES "Type: +DYN" AND NOT probe_elf MATCHES " INTERP ")
-          set(static_pie ON)
-        else()
-          message(STATUS "vektor: this toolchain accepts -static-pie, but the program it links is not a static PIE")
-        endif()
-      elseif(linked)
-        set(static_pie ON)
-      endif()
-      set(VEKTOR_HAVE_STATIC_PIE ${static_pie} CACHE INTERNAL "Whether the toolchain links a static PIE")
-    endif()
-    if(VEKTOR_HAVE_STATIC_PIE)
+    if(machine_pie STREQUAL "yes")
       set(VEKTOR_STATIC_PIE ON)
       list(APPEND vektor_harden_link -static-pie)
       message(STATUS "vektor: hardened static PIE")
     else()
-      message(STATUS "vektor: hardened, static but not a PIE (this toolchain cannot link a static PIE)")
+      message(STATUS "vektor: hardened, static but not a PIE (no static PIE on this machine)")
     endif()
   else()
     list(APPEND vektor_harden_link -pie)

@@ -3,7 +3,13 @@
 # columns, each further line is a machine, and the fields are separated by
 # "|".  A field is taken by its column's name, never by its place.  Usable
 # in a project, a toolchain file and a script (cmake -P).  The environment's
-# VEKTOR_MACHINES names another table (the scripts tests read a copy).
+# VEKTOR_MACHINES names another table (the scripts tests read a copy).  Run
+# as a script, it is the reader of the shell scripts (tools/lib.sh):
+#
+#   cmake -DCOLUMNS=C[,C...] [-DWHERE=C=REGEX[,C!=REGEX...]] -P cmake/machines.cmake
+#                                 prints those columns, tab-separated, of
+#                                 each machine whose fields match (or do not
+#                                 match) the regular expressions whole
 #
 #   vektor_machine_lines(VAR)     VAR: the machines' lines
 #   vektor_machine_columns(LINE)  sets machine_<column> in the caller for
@@ -59,3 +65,36 @@ macro(vektor_machine preset)
     message(FATAL_ERROR "no machine '${preset}' in ${VEKTOR_MACHINE_TABLE}")
   endif()
 endmacro()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  vektor_machine_lines(lines)
+  string(REPLACE "," ";" COLUMNS "${COLUMNS}")
+  string(REPLACE "," ";" WHERE "${WHERE}")
+  foreach(line IN LISTS lines)
+    vektor_machine_columns("${line}")
+    set(fields "")
+    set(wanted ON)
+    foreach(condition IN LISTS WHERE COLUMNS)
+      string(REGEX MATCH "^([a-z]+)((!?)=(.*))?$" condition "${condition}")
+      set(column ${CMAKE_MATCH_1})
+      set(negated "${CMAKE_MATCH_3}")
+      if(NOT DEFINED machine_${column})
+        message(FATAL_ERROR "no column '${column}' in ${VEKTOR_MACHINE_TABLE}")
+      elseif(CMAKE_MATCH_COUNT EQUAL 1)
+        list(APPEND fields "${machine_${column}}")
+      else()
+        set(matched "!")
+        if(machine_${column} MATCHES "^(${CMAKE_MATCH_4})$")
+          set(matched "")
+        endif()
+        if(NOT matched STREQUAL negated)
+          set(wanted OFF)
+        endif()
+      endif()
+    endforeach()
+    if(wanted)
+      string(JOIN "\t" fields ${fields})
+      execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${fields}")
+    endif()
+  endforeach()
+endif()

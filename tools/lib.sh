@@ -20,43 +20,14 @@ skip() {
 }
 
 # --- The table of machines --------------------------------------------------
-# tools/machines.txt, or the table that VEKTOR_MACHINES names: its first line
-# that is not a comment names the columns, and the fields of every line are
-# separated by "|".  Fields are taken by their column's name.
+# tools/machines.txt, or the table that VEKTOR_MACHINES names, read by
+# cmake/machines.cmake, the one reader of it.
 machines_file=${VEKTOR_MACHINES:-$lib_root/tools/machines.txt}
 
-# machine_field COLUMN[,COLUMN...] [COLUMN=PATTERN | COLUMN!=PATTERN ...]:
-# those columns, separated by tabs, of each line whose fields match (or do
-# not match) the shell patterns.
+# machine_field COLUMN[,COLUMN...] [COLUMN=REGEX | COLUMN!=REGEX ...]: those
+# columns, separated by tabs, of each line whose fields match (or do not
+# match) the regular expressions whole.
 machine_field() {
-    local line field i want condition name value
-    local -a fields columns=() wanted
-    local -A at=()
-    IFS=, read -r -a wanted <<<"$1"
-    shift
-    while IFS= read -r line; do
-        [[ $line == '#'* || -z ${line// /} ]] && continue
-        IFS='|' read -r -a fields <<<"$line"
-        for i in "${!fields[@]}"; do
-            field=${fields[$i]#"${fields[$i]%%[! ]*}"}
-            fields[$i]=${field%"${field##*[! ]}"}
-        done
-        if ((${#columns[@]} == 0)); then
-            columns=("${fields[@]}")
-            for i in "${!columns[@]}"; do at[${columns[$i]}]=$i; done
-            for want in "${wanted[@]}" "${@%%=*}"; do
-                [[ -n ${at[${want%!}]+x} ]] || fail "no column '${want%!}' in $machines_file"
-            done
-            continue
-        fi
-        for condition in "$@"; do
-            name=${condition%%=*} value=${condition#*=}
-            field=${fields[${at[${name%!}]}]}
-            # shellcheck disable=SC2053 # the value is a pattern
-            if [[ $name == *! ]]; then [[ $field != $value ]]; else [[ $field == $value ]]; fi || continue 2
-        done
-        line=
-        for want in "${wanted[@]}"; do line+=${line:+$'\t'}${fields[${at[$want]}]}; done
-        printf '%s\n' "$line"
-    done <"$machines_file"
+    local IFS=,
+    cmake -DCOLUMNS="$1" -DWHERE="${*:2}" -P "$lib_root/cmake/machines.cmake"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every reader of the table of machines takes a field by its column's name:
-# a copy of tools/machines.txt with its columns in reverse order and one
-# more column gives the scripts, the generated files and CMake the same.
+# The reader of the table of machines (cmake/machines.cmake) takes a field by
+# its column's name: a copy of tools/machines.txt with its columns in reverse
+# order and one more column gives the same fields and generated files.
 #
 #   bash machines_shuffled.sh SOURCE_DIR WORK CMAKE
 set -euo pipefail
@@ -18,28 +18,14 @@ head -n "$(grep -c '^#' "$machines_file")" "$work/machines.txt" | cmp -s - <(gre
     fail "the copy lost the table's comments"
 [[ $(grep -v '^#' "$work/machines.txt" | head -n 1) == extra* ]] || fail "the copy's header does not lead with the new column"
 
-# What each reader gives, from one table.
+# What the reader gives, from each table.
 readings() {
-    (
-        . "$source_dir/tools/lib.sh"
-        machine_field preset,note,pie system=linux
-        machine_field preset,package,release release!=no runner!=native
-    )
-    "$cmake" -DSOURCE_DIR="$source_dir" -P "$work/read.cmake"
+    machine_field preset,system,debian,triple,runner,pie,note
+    machine_field preset,package,release release!=no runner!=native
 }
-cat >"$work/read.cmake" <<'CMAKE'
-include(${SOURCE_DIR}/cmake/machines.cmake)
-vektor_machine_lines(lines)
-foreach(line IN LISTS lines)
-  vektor_machine_columns("${line}")
-  message("${machine_preset} ${machine_system} ${machine_debian} ${machine_triple} ${machine_runner} ${machine_note}")
-endforeach()
-vektor_machine(mingw-i686)
-message("${machine_triple} ${machine_package}")
-CMAKE
 readings >"$work/original" 2>&1
 VEKTOR_MACHINES=$work/machines.txt readings >"$work/shuffled" 2>&1
-diff -u "$work/original" "$work/shuffled" || fail "the readers give otherwise from the shuffled table"
-grep -q 'mingw-i686 windows win32' "$work/original" || fail "CMake's reader gave nothing: $(cat "$work/original")"
+diff -u "$work/original" "$work/shuffled" || fail "the reader gives otherwise from the shuffled table"
+grep -q $'^mingw-i686\twindows\twin32\t' "$work/original" || fail "the reader gave nothing: $(cat "$work/original")"
 VEKTOR_MACHINES=$work/machines.txt bash "$source_dir/tools/machines-table" --check
 echo "machines-shuffled: $(wc -l <"$work/original") lines read alike from both tables"
