@@ -1,21 +1,16 @@
-# The table of machines, tools/machines.txt, read for CMake as tools/lib.sh
-# reads it for the scripts: its first line that is not a comment names the
-# columns, each further line is a machine, and the fields are separated by
-# "|".  A field is taken by its column's name, never by its place.  Usable
-# in a project, a toolchain file and a script (cmake -P).  The environment's
-# VEKTOR_MACHINES names another table (the scripts tests read a copy).  Run
-# as a script, it is the reader of the shell scripts (tools/lib.sh):
-#
-#   cmake -DCOLUMNS=C[,C...] [-DWHERE=C=REGEX[,C!=REGEX...]] -P cmake/machines.cmake
-#                                 prints those columns, tab-separated, of
-#                                 each machine whose fields match (or do not
-#                                 match) the regular expressions whole
-#
+# The reader of the table of machines, tools/machines.txt (its head says its
+# form), for CMake and, run as a script, for the shell scripts.  The
+# environment's VEKTOR_MACHINES names another table (the scripts tests read a
+# copy).
 #   vektor_machine_lines(VAR)     VAR: the machines' lines
 #   vektor_machine_columns(LINE)  sets machine_<column> in the caller for
 #                                 each column of the line
 #   vektor_machine(PRESET)        the same for the machine of that preset;
 #                                 fails when the table has none
+#   cmake -DCOLUMNS=C[,C...] [-DWHERE=C=REGEX[,C!=REGEX...]] -P cmake/machines.cmake
+#                                 prints those columns, tab-separated, of
+#                                 each machine whose fields match (or do not
+#                                 match) the regular expressions whole
 # The table's path is set in every scope that includes this file, before
 # the guard that defines the functions once.
 if(DEFINED ENV{VEKTOR_MACHINES})

@@ -40,26 +40,18 @@ configure_file("${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_PKG_DIR}/change
 # Debian wants (gzip -9n: no name, no time); the Debian changelog goes into
 # the package alone.
 find_program(VEKTOR_GZIP gzip REQUIRED)
-set(_vektor_gz "")
-foreach(_file
-    "${VEKTOR_MANPAGE_BUILT}|vektor.1.gz|${CMAKE_INSTALL_MANDIR}/man1|vektor"
-    "${PROJECT_SOURCE_DIR}/README.md|README.md.gz|${CMAKE_INSTALL_DOCDIR}|vektor"
-    "${VEKTOR_CHANGELOG}|changelog.gz|${CMAKE_INSTALL_DOCDIR}|vektor"
-    "${VEKTOR_PKG_DIR}/changelog.Debian|changelog.Debian.gz|${CMAKE_INSTALL_DOCDIR}|vektor_deb EXCLUDE_FROM_ALL")
-  string(REPLACE "|" ";" _file "${_file}")
-  list(GET _file 0 _in)
-  list(GET _file 1 _out)
-  list(GET _file 2 _destination)
-  list(GET _file 3 _component)
-  separate_arguments(_component)
-  add_custom_command(OUTPUT "${VEKTOR_PKG_DIR}/${_out}"
-    COMMAND "${VEKTOR_GZIP}" -9nc "${_in}" > "${VEKTOR_PKG_DIR}/${_out}"
+set(_ins "${VEKTOR_MANPAGE_BUILT}" "${PROJECT_SOURCE_DIR}/README.md" "${VEKTOR_CHANGELOG}" "${VEKTOR_PKG_DIR}/changelog.Debian")
+set(_names vektor.1.gz README.md.gz changelog.gz changelog.Debian.gz)
+list(TRANSFORM _names PREPEND "${VEKTOR_PKG_DIR}/" OUTPUT_VARIABLE _vektor_gz)
+foreach(_in _out IN ZIP_LISTS _ins _vektor_gz)
+  add_custom_command(OUTPUT "${_out}" COMMAND "${VEKTOR_GZIP}" -9nc "${_in}" > "${_out}"
     DEPENDS "${_in}" COMMENT "Compressing ${_out}" VERBATIM)
-  install(FILES "${VEKTOR_PKG_DIR}/${_out}" DESTINATION ${_destination} COMPONENT ${_component})
-  list(APPEND _vektor_gz "${VEKTOR_PKG_DIR}/${_out}")
 endforeach()
+install(FILES "${VEKTOR_PKG_DIR}/vektor.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT vektor)
+install(FILES "${VEKTOR_PKG_DIR}/README.md.gz" "${VEKTOR_PKG_DIR}/changelog.gz" "${VEKTOR_PKG_DIR}/copyright"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vektor)
+install(FILES "${VEKTOR_PKG_DIR}/changelog.Debian.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vektor_deb EXCLUDE_FROM_ALL)
 add_custom_target(vektor_package_files ALL DEPENDS ${_vektor_gz})
-install(FILES "${VEKTOR_PKG_DIR}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vektor)
 
 # The release binary is linked statically on purpose (VEKTOR_STATIC): tell
 # lintian so rather than leave a standing complaint about it.

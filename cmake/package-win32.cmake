@@ -7,28 +7,14 @@
 install(TARGETS vektor RUNTIME DESTINATION . COMPONENT vektor)
 
 find_program(VEKTOR_GROFF groff)
-set(_vektor_texts "")
-foreach(_pair
-    "${PROJECT_SOURCE_DIR}/doc/windows-readme.txt|README.txt|"
-    "${VEKTOR_LICENSE}|LICENSE.txt|"
-    "${VEKTOR_MANPAGE_BUILT}|vektor.txt|groff")
-  string(REPLACE "|" ";" _pair "${_pair}")
-  list(GET _pair 0 _in)
-  list(GET _pair 1 _name)
-  list(GET _pair 2 _render)
-  set(_out "${VEKTOR_PKG_DIR}/${_name}")
-  set(_groff "")
-  if(_render)
-    set(_groff "-DGROFF=${VEKTOR_GROFF}")
-  endif()
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND ${CMAKE_COMMAND} -DIN=${_in} -DOUT=${_out} ${_groff}
-            -P ${CMAKE_CURRENT_LIST_DIR}/text-crlf.cmake
-    DEPENDS "${_in}" "${CMAKE_CURRENT_LIST_DIR}/text-crlf.cmake"
-    COMMENT "Writing ${_name} with CR LF line ends"
-    VERBATIM)
-  list(APPEND _vektor_texts "${_out}")
+set(_ins "${PROJECT_SOURCE_DIR}/doc/windows-readme.txt" "${VEKTOR_LICENSE}" "${VEKTOR_MANPAGE_BUILT}")
+set(_renders "" "" "-DGROFF=${VEKTOR_GROFF}")
+set(_names README.txt LICENSE.txt vektor.txt)
+list(TRANSFORM _names PREPEND "${VEKTOR_PKG_DIR}/" OUTPUT_VARIABLE _vektor_texts)
+foreach(_in _render _out IN ZIP_LISTS _ins _renders _vektor_texts)
+  add_custom_command(OUTPUT "${_out}"
+    COMMAND ${CMAKE_COMMAND} -DIN=${_in} -DOUT=${_out} ${_render} -P ${CMAKE_CURRENT_LIST_DIR}/text-crlf.cmake
+    DEPENDS "${_in}" "${CMAKE_CURRENT_LIST_DIR}/text-crlf.cmake" COMMENT "Writing ${_out} with CR LF line ends" VERBATIM)
 endforeach()
 if(NOT VEKTOR_GROFF)
   message(STATUS "groff not found (package groff-base): the manual cannot be "

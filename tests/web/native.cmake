@@ -6,7 +6,6 @@ option(VEKTOR_WASM_TESTS "Build the WebAssembly vektor.js and run the end-to-end
 if(WIN32 OR CMAKE_CROSSCOMPILING OR NOT VEKTOR_WASM_TESTS)
   return()
 endif()
-include(ExternalProject)
 include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
 vektor_machine(wasm32)
 
@@ -19,24 +18,11 @@ elseif(NOT VEKTOR_NODE)
   set(skip_reason "no node (package nodejs): vektor.js cannot be run")
 endif()
 if(skip_reason)
-  add_test(NAME wasm32 COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${skip_reason}")
-  set_tests_properties(wasm32 PROPERTIES LABELS wasm32 SKIP_REGULAR_EXPRESSION "skipped: ")
+  vektor_skipped(wasm32 wasm32 "${skip_reason}")
   return()
 endif()
-
-# vektor.js alone, built as the native build is (its type and warnings); a
-# build folder that stays, so that a build makes what changed.
+vektor_sub_build(wasm32 ${machine_preset} vektor)
 set(wasm_dir ${CMAKE_CURRENT_BINARY_DIR}/wasm32/build)
-ExternalProject_Add(vektor_wasm32
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${wasm_dir}
-  CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> --preset ${machine_preset} -B <BINARY_DIR> -DBUILD_TESTING=OFF
-    -DCMAKE_BUILD_TYPE=$<IF:$<STREQUAL:${CMAKE_BUILD_TYPE},>,Release,${CMAKE_BUILD_TYPE}> -DVEKTOR_WERROR=${VEKTOR_WERROR}
-  # Two jobs of its own, outside the native build's jobserver.
-  BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${CMAKE_COMMAND} --build <BINARY_DIR> --target vektor
-    --parallel 2
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND "")
 set(vektor_js ${wasm_dir}/vektor.js)
 
 # The end-to-end and fault tests, with node as the runner; the tests that
