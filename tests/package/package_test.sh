@@ -35,7 +35,6 @@ script_name=package-test
 here=$(dirname "$0")
 . "$here/../../tools/lib.sh"
 version=$(sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p' "$lib_root/CMakeLists.txt")
-note() { echo "-- $*"; }
 
 # check_manpage_gz FILE: a gzip file holding the vektor(1) page.
 check_manpage_gz() {
@@ -56,7 +55,7 @@ check_docs() {
         [ "$(od -An -tx1 -j3 -N5 "$file" | tr -d ' ')" = 0000000000 ] ||
             fail "$file carries a name or a time stamp (not made with gzip -n)"
     done
-    note "$1: copyright, README.md.gz and changelog.gz"
+    echo "-- $1: copyright, README.md.gz and changelog.gz"
 }
 # e2e E2E PROGRAM [ARGUMENT...]: the end-to-end tests' core rows of the
 # dialogue and the command line on PROGRAM (with its target's ARGUMENTs),
