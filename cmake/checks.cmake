@@ -1,10 +1,8 @@
 # The checks of a build that need no GoogleTest, each a CTest test with a
-# label, beside the suites of tests/: the version that vektor prints (through
-# the machine's emulator), the hardening of the Linux vektor, the layout of
-# the sources and the Windows file of the analysis build, the coverage report.
-# The fuzz runs and the instruction guard are tests of fuzz/ and bench/.
-# The configure lists each optional tool, found or not, with what it enables
-# and its Debian package (FeatureSummary); a test whose tool is missing skips.
+# label: the version that vektor prints, its hardening, the analysis build's
+# layout and platform-file checks, the coverage report.  The configure lists
+# each optional tool, found or not, with what it enables and its Debian
+# package (FeatureSummary); a test whose tool is missing skips.
 include(FeatureSummary)
 
 # vektor_tool(VAR PACKAGE WHAT NAME...): the program VAR, listed as found or

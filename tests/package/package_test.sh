@@ -14,11 +14,12 @@
 #   source OUT WORK   the archive unpacked, README's command (its first line
 #                     that starts with cmake and ends with ./...vektor) builds
 #                     the vektor that it starts (E2E from VEKTOR_E2E)
-#   deb OUT WORK ARCH PRESET RUNNER PIE TRIPLE E2E  lintian; the control
+#   deb OUT WORK ARCH PRESET RUNNER TRIPLE E2E  lintian; the control
 #                     fields, the changelog's newest entry, the manual and
-#                     documents; the work's vektor, stripped, is the packaged
-#                     one, and hardened; the packaged one under the machine's
-#                     emulator, and installed with dpkg -i as root
+#                     documents; the work's vektor (whose build's test
+#                     hardening tools/release ran), stripped, is the packaged
+#                     one; the packaged one under the machine's emulator, and
+#                     installed with dpkg -i as root
 #   zip OUT WORK NAME WINE E2E FEEDER  the four files, their texts, vektor.exe
 #                     under Wine beside FEEDER (the Windows tests' pipe_feeder)
 #   web OUT WORK NAME NODE MODULES E2E  the web zip unpacked afresh: its files,
@@ -154,10 +155,8 @@ source)
     ;;
 
 deb)
-    arch=$1 preset=$2 runner=$3 pie=$4 triple=$5 e2e=$6 deb=$out/vektor_$version-1_$1.deb build=$work/$2 canary=0 x86=0
+    arch=$1 preset=$2 runner=$3 triple=$4 e2e=$5 deb=$out/vektor_$version-1_$1.deb build=$work/$2
     tool=$triple- && [[ $runner != native ]] || tool=""
-    ! grep -q '^VEKTOR_HAVE_STACK_PROTECTOR:INTERNAL=1' "$build/CMakeCache.txt" || canary=1
-    [[ $triple != @(x86_64|i686)-* ]] || x86=1
     command -v lintian >/dev/null || skip "lintian is missing (package lintian)"
     # As root lintian warns that it should not be; that line is no tag.
     # Status 0 is clean, 1 tags at the fail-on level (errors, caught by the
@@ -182,8 +181,6 @@ deb)
     [[ $preset != release || ! -e $build/tests ]] || fail "the release build made the tests' tree"
     "${tool}strip" -o "$scratch/stripped" "$build/vektor" && cmp "$scratch/stripped" "$scratch/root/usr/bin/vektor" ||
         fail "the build's vektor, stripped, is not the packaged one"
-    bash "$here/hardening.sh" "$build/vektor" "$build/vektor.map" "$pie" "$canary" "$x86" "${tool}readelf" "${tool}objdump" ||
-        fail "the packaged vektor's build lacks hardening"
     runner_args=()
     if [[ $runner != native ]]; then
         command -v "$runner" >/dev/null || skip "no $runner (package qemu-user-static)"
