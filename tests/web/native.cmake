@@ -22,8 +22,7 @@ if(skip_reason)
   return()
 endif()
 vektor_sub_build(wasm32 ${machine_preset} vektor)
-set(wasm_dir ${CMAKE_CURRENT_BINARY_DIR}/wasm32/build)
-set(vektor_js ${wasm_dir}/vektor.js)
+set(vektor_js ${CMAKE_CURRENT_BINARY_DIR}/wasm32/build/vektor.js)
 
 # The end-to-end and fault tests, with node as the runner; the tests that
 # need a Windows executable are the Windows builds'.
