@@ -77,11 +77,8 @@ and lists it again. It keeps exact console conventions: decimal and
 hexadecimal integers, reals converted in 80-bit extended arithmetic,
 a fixed-point listing of width 8 with 2 decimals, CR LF line ends, and
 a three-line failure report on standard error with exit status 1.")
-set(CPACK_DEBIAN_PACKAGE_NAME vektor)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${VEKTOR_DEB_RELEASE})
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEKTOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A native build's architecture is dpkg's (CPack asks it); a cross build's
 # is its machine's in the table of machines.
 if(CMAKE_CROSSCOMPILING)
