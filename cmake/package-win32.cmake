@@ -28,4 +28,3 @@ set(CPACK_GENERATOR ZIP)
 # The same files for 32-bit and for 64-bit Windows; the name tells which.
 math(EXPR _vektor_bits "${CMAKE_SIZEOF_VOID_P} * 8")
 set(CPACK_PACKAGE_FILE_NAME "vektor-${PROJECT_VERSION}-win${_vektor_bits}")
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};vektor;/")
