@@ -3,9 +3,6 @@
 # leaves them in ${CMAKE_BINARY_DIR}/page (web/CMakeLists.txt), the
 # licences, and README.txt.  cmake/package-normalise.cmake and
 # package-repack.cmake make it the same byte for byte on every build.
-if(NOT VEKTOR_PAGE_FILES)
-  message(STATUS "vektor: no page (npm not found), so no web zip")
-endif()
 configure_file(${PROJECT_SOURCE_DIR}/web/README.txt ${VEKTOR_PKG_DIR}/README.txt @ONLY)
 install(FILES ${VEKTOR_PAGE_FILES} ${VEKTOR_PKG_DIR}/README.txt DESTINATION . COMPONENT vektor)
 set(CPACK_GENERATOR ZIP)
