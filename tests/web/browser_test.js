@@ -191,7 +191,19 @@ async function dialogueRuns(page, where, takeScreenshot) {
   check(/exit status 0/.test(statusLine), `${where}: the page says the exit status ("${statusLine}")`);
   if (takeScreenshot) {
     fs.mkdirSync(path.dirname(screenshot), { recursive: true });
-    await page.screenshot({ path: screenshot, fullPage: true });
+    // A loaded machine's headless Chromium may fail to capture a frame once
+    // ("Unable to capture screenshot"); the page is what the checks above
+    // read, so the capture alone is tried again.
+    for (let tries = 1; ; ++tries) {
+      try {
+        await page.screenshot({ path: screenshot, fullPage: true });
+        break;
+      } catch (error) {
+        if (tries === 3) throw error;
+        console.log(`screenshot: try ${tries} failed (${error.message.split('\n')[0]}), trying again`);
+        await page.waitForTimeout(500);
+      }
+    }
     console.log(`screenshot: ${screenshot}`);
   }
 
