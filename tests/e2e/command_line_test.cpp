@@ -91,28 +91,25 @@ const std::string kHelp =
     "\n"
     "Manual: man vektor (in the source tree: man ./doc/vektor.1)\n";
 
-// The Windows build's: the same text but where a Windows user ends the
-// input and finds the manual.
-std::string WindowsHelp() {
+// The Linux text with the lines where another system's user ends the input
+// and finds the manual put in place.
+std::string HelpWith(const std::string& endOfInput, const std::string& manual) {
     std::string text = kHelp;
     auto replace = [&text](const std::string& from, const std::string& to) {
         text.replace(text.find(from), from.size(), to);
     };
-    replace("End of input (Ctrl-D at a terminal, or a byte 26)", "End of input (Ctrl-Z then Enter, or a byte 26)");
-    replace("Manual: man vektor (in the source tree: man ./doc/vektor.1)", "Manual: vektor.txt, beside vektor.exe");
+    replace("(Ctrl-D at a terminal, or a byte 26)", endOfInput);
+    replace("Manual: man vektor (in the source tree: man ./doc/vektor.1)", manual);
     return text;
 }
 
-// The WebAssembly build's: the page ends the input with Ctrl-D too, and the
-// web zip carries README.txt.
+// The Windows build's; the WebAssembly build's (the page ends the input with
+// Ctrl-D too, and the web zip carries README.txt).
+std::string WindowsHelp() {
+    return HelpWith("(Ctrl-Z then Enter, or a byte 26)", "Manual: vektor.txt, beside vektor.exe");
+}
 std::string WebAssemblyHelp() {
-    std::string text = kHelp;
-    auto replace = [&text](const std::string& from, const std::string& to) {
-        text.replace(text.find(from), from.size(), to);
-    };
-    replace("(Ctrl-D at a terminal, or a byte 26)", "(Ctrl-D at a terminal or in the page, or a byte 26)");
-    replace("Manual: man vektor (in the source tree: man ./doc/vektor.1)", "Manual: README.txt, beside vektor.js");
-    return text;
+    return HelpWith("(Ctrl-D at a terminal or in the page, or a byte 26)", "Manual: README.txt, beside vektor.js");
 }
 
 TEST(CommandLine, HelpIsPlainTextWithLfLinesAndReadsNothing) {

@@ -33,6 +33,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const { check, skip, finish } = require('./checks.js');
 const { pathToFileURL } = require('url');
 
 const [page, modules, size3In, size3Out, screenshot] = process.argv.slice(2);
@@ -47,12 +48,6 @@ if (page.endsWith('.zip')) {
   console.log(`unpacked ${page} into ${pageDir}`);
 }
 const chromiumPaths = ['/usr/bin/chromium', '/usr/bin/chromium-browser'];
-
-function skip(what) {
-  console.log(`SKIPPED: ${what}`);
-  process.exit(77);
-}
-
 const chromiumPath = chromiumPaths.find((p) => fs.existsSync(p));
 if (!chromiumPath) skip('no Chromium (Debian: package chromium)');
 let chromium;
@@ -63,14 +58,6 @@ try {
 }
 if (!fs.existsSync(path.join(pageDir, 'index.html'))) skip(`no page in ${pageDir}`);
 
-let failures = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-  if (!ok) {
-    failures++;
-    if (detail !== undefined) console.log(detail);
-  }
-}
 
 // The module's bytes twice: as vektor.wasm and inside vektor-wasm.js.
 {
@@ -355,8 +342,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(failures === 0 ? 'browser test: passed' : `browser test: ${failures} check(s) failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish('browser test');
 }
 
 main().catch((error) => {

@@ -16,28 +16,16 @@ const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { check, skip, finish } = require('./checks.js');
 
 const [linux, script, size3InPath, size3OutPath] = process.argv.slice(2);
-for (const file of [linux, script]) {
-  if (!fs.existsSync(file)) {
-    console.log(`SKIPPED: no ${file} (build it first)`);
-    process.exit(77);
-  }
-}
+for (const file of [linux, script]) if (!fs.existsSync(file)) skip(`no ${file} (build it first)`);
 const size3In = fs.readFileSync(size3InPath);
 const size3Out = fs.readFileSync(size3OutPath);
 const wasm = fs.readFileSync(path.join(path.dirname(script), 'vektor.wasm'));
 const programs = { linux: [linux], node: [process.execPath, script] };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vektor-node-test.'));
 
-let failures = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-  if (!ok) {
-    failures++;
-    if (detail !== undefined) console.log(detail);
-  }
-}
 const show = (r) => `status ${r.status} signal ${r.signal} out ${JSON.stringify(r.out)} err ${JSON.stringify(r.err)}`;
 const neutral = (err) => err.replace(/ in module \S+ at [0-9A-F]{8}\./g, ' in module M at X.');
 
@@ -174,6 +162,5 @@ async function timing() {
 
 timing().then(() => {
   fs.rmSync(work, { recursive: true, force: true });
-  console.log(failures === 0 ? 'node test: passed' : `node test: ${failures} check(s) failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish('node test');
 });
