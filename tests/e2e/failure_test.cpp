@@ -357,7 +357,7 @@ TEST(ModuleName, IsTheFilesNameAfterTheFileIsRemovedWhileItWaits) {
         e2e::Child child(options);
         pty.CloseSlave();
         std::string shown;
-        ASSERT_TRUE(child.ReadUntilSize(pty.master, shown, kSizePrompt.size(), e2e::Millis(8000)));
+        ASSERT_TRUE(child.ReadUntilSize(pty.master, shown, kSizePrompt.size()));
         ASSERT_EQ(Escape(shown), Escape(kSizePrompt));
         if (c.change == Change::Remove) {
             ASSERT_TRUE(fs::remove(copy));
@@ -562,7 +562,7 @@ TEST(ReportOffset, IsTheSameWhereverThePositionIndependentBuildIsLoaded) {
             e2e::Child child(options);
             pty.CloseSlave();
             std::string prompt;
-            ASSERT_TRUE(child.ReadUntilSize(pty.master, prompt, kSizePrompt.size(), e2e::Millis{10000}));
+            ASSERT_TRUE(child.ReadUntilSize(pty.master, prompt, kSizePrompt.size()));
             places[run] = MappedAt(child.Pid(), program);
             ASSERT_TRUE(child.Write(c.input));
             Outcome outcome = child.Finish();

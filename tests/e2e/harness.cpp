@@ -64,6 +64,8 @@ void CloseFd(int& fd) {
     }
 }
 
+// The wait of one poll(2) until the time, at most a minute (a caller that
+// waits longer polls again).
 int PollMillis(Clock::time_point until) {
     auto left = std::chrono::duration_cast<Millis>(until - Clock::now()).count();
     if (left <= 0) return 0;
@@ -368,7 +370,7 @@ bool Child::Write(std::string_view bytes) {
         if (put < 0 && errno == EAGAIN) {
             pollfd p{in_, POLLOUT, 0};
             int ready = poll(&p, 1, PollMillis(deadline_));
-            if (ready == 0) {
+            if (ready == 0 && Clock::now() >= deadline_) {
                 Kill();
                 return false;
             }
@@ -383,14 +385,13 @@ void Child::CloseIn() {
     CloseFd(in_);
 }
 
-bool Child::ReadUntilSize(int fd, std::string& acc, std::size_t size, Millis within) {
-    Clock::time_point until = std::min(Clock::now() + within, deadline_);
+bool Child::ReadUntilSize(int fd, std::string& acc, std::size_t size) {
     while (acc.size() < size) {
         pollfd p{fd, POLLIN, 0};
-        int ready = poll(&p, 1, PollMillis(until));
-        if (ready < 0 && errno == EINTR) continue;
+        int ready = poll(&p, 1, PollMillis(deadline_));
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && Clock::now() < deadline_)) continue;
         if (ready <= 0) {
-            if (Clock::now() >= deadline_) Kill();
+            Kill();
             return false;
         }
         if (ReadOnce(fd, acc) == 0) return false;
@@ -403,7 +404,7 @@ bool Child::ReadFor(int fd, std::string& acc, Millis window) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         int ready = poll(&p, 1, PollMillis(until));
-        if (ready < 0 && errno == EINTR) continue;
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && Clock::now() < until)) continue;
         if (ready <= 0) return false;
         if (ReadOnce(fd, acc) == 0) return true;
     }
@@ -434,7 +435,7 @@ Outcome Child::Finish() {
         }
         if (count == 0) break;
         int ready = poll(fds, static_cast<nfds_t>(count), PollMillis(deadline_));
-        if (ready < 0 && errno == EINTR) continue;
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && Clock::now() < deadline_)) continue;
         if (ready <= 0) {
             Kill();
             break;

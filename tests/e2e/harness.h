@@ -36,7 +36,9 @@ struct Target {
     // in place of a standard stream that is closed when it starts, so the
     // program finds that device where another build finds no stream.
     bool web = false;
-    Millis deadline{10000};  // --deadline-ms=N: each run is killed this long after its start
+    // --deadline-ms=N: each run is killed this long after its start.  A
+    // guard against a hang, far beyond any run of a loaded machine.
+    Millis deadline{30000};
 };
 // Takes the target's options out of argv (after GoogleTest has taken its
 // own) and sets the environment that --env=NAME=VALUE gives (--env=NAME
@@ -118,8 +120,10 @@ public:
 
     // Reads from fd (one of the pipes, or any descriptor such as a pty
     // master) into acc until acc holds at least size bytes.  False at end of
-    // data or when the deadline (bounded by the kill deadline) passes first.
-    bool ReadUntilSize(int fd, std::string& acc, std::size_t size, Millis within);
+    // data, or when the kill deadline passes first (the child is killed).
+    // Bytes that must come are waited for this way: however loaded the
+    // machine, only a program that never sends them fails.
+    bool ReadUntilSize(int fd, std::string& acc, std::size_t size);
     // Reads whatever arrives on fd during the window, until end of data.
     // True if end of data was seen.
     bool ReadFor(int fd, std::string& acc, Millis window);

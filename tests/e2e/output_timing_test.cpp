@@ -28,11 +28,9 @@ using e2e::Options;
 using e2e::Outcome;
 using e2e::Stream;
 
-// How long to watch a pipe or file for bytes that must not come yet.
+// How long to watch a pipe or file for bytes that must not come yet.  Bytes
+// that must come are waited for up to the run's kill deadline.
 const Millis kQuiet{300};
-// The bound on waiting for bytes that must come; never reached when the
-// program is right.
-const Millis kPatience{5000};
 
 // ---------------------------------------------------------------------------
 // A pseudo-terminal as standard input, output and error.  Each step waits
@@ -109,7 +107,7 @@ TEST_P(Terminal, EachPromptArrivesBeforeItsAnswerIsRead) {
     std::size_t checked = 0;
     for (const Step& step : c.steps) {
         SCOPED_TRACE("waiting for \"" + Escape(step.expect) + "\"");
-        bool arrived = child.ReadUntilSize(pty.master, shown, checked + step.expect.size(), kPatience);
+        bool arrived = child.ReadUntilSize(pty.master, shown, checked + step.expect.size());
         ASSERT_TRUE(arrived) << "the terminal shows only \"" << Escape(shown) << "\"";
         ASSERT_EQ(Escape(shown.substr(checked, step.expect.size())), Escape(step.expect));
         checked += step.expect.size();
@@ -178,7 +176,7 @@ TEST(Pipe, LongDialogueArrivesInWholeBuffers) {
         fed += batch;
         std::size_t whole = producedAfter[static_cast<std::size_t>(fed)] / 128 * 128;
         SCOPED_TRACE("after " + std::to_string(fed) + " values, " + std::to_string(whole) + " bytes due");
-        child.ReadUntilSize(child.OutFd(), received, whole, kPatience);
+        child.ReadUntilSize(child.OutFd(), received, whole);
         child.ReadFor(child.OutFd(), received, kQuiet);
         ASSERT_EQ(received.size(), whole) << "received \"" << Escape(received) << "\"";
         ASSERT_EQ(Escape(received), Escape(expected.substr(0, whole)));

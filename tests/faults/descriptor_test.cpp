@@ -196,7 +196,7 @@ TEST(ReaderLeaves, AfterTheFirstBufferTheNextWriteFailsAndIsReported) {
     for (int line = 0; line < 21; ++line) cut = input.find('\n', cut) + 1;
     ASSERT_TRUE(child.Write(input.substr(0, cut)));
     std::string shown;
-    ASSERT_TRUE(child.ReadUntilSize(out.read, shown, 128, faults::kDeadline)) << Escape(shown);
+    ASSERT_TRUE(child.ReadUntilSize(out.read, shown, 128)) << Escape(shown);
     EXPECT_EQ(Escape(shown), Escape(Prompts(100).substr(0, 128)));
 
     Pipe::Close(out.read);

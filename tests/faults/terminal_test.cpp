@@ -111,7 +111,7 @@ TEST_P(TerminalEof, RestOfTheDialogueRunsWithZeros) {
     std::string shown;
     std::size_t seen = 0;
     for (const Step& step : c.steps) {
-        ASSERT_TRUE(child.ReadUntilSize(pty.master, shown, seen + step.expect.size(), faults::kDeadline))
+        ASSERT_TRUE(child.ReadUntilSize(pty.master, shown, seen + step.expect.size()))
             << "waiting for \"" << Escape(step.expect) << "\", the terminal shows \"" << Escape(shown) << "\"";
         ASSERT_EQ(Escape(shown.substr(seen)), Escape(step.expect));
         seen = shown.size();

@@ -83,17 +83,21 @@ TEST(LinuxPlatform, FileTypes) {
 }
 
 // A standard descriptor that is not open cannot be had; once it is open
-// again it can.
+// again it can.  The test's own standard input is left as it found it,
+// open or closed.
 TEST(LinuxPlatform, ClosedStandardDescriptor) {
-    int saved = dup(STDIN_FILENO);
-    ASSERT_GE(saved, 0);
+    const int saved = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
     close(STDIN_FILENO);
     Handle h{};
     EXPECT_FALSE(GetStdHandle(StdStream::Input, h));
-    ASSERT_EQ(dup2(saved, STDIN_FILENO), STDIN_FILENO);
-    close(saved);
+    ASSERT_EQ(saved >= 0 ? dup2(saved, STDIN_FILENO) : open("/dev/null", O_RDONLY), STDIN_FILENO);
     EXPECT_TRUE(GetStdHandle(StdStream::Input, h));
     EXPECT_EQ(h.value, STDIN_FILENO);
+    if (saved >= 0) {
+        close(saved);
+    } else {
+        close(STDIN_FILENO);
+    }
 }
 
 struct ErrorCase {
@@ -422,17 +426,21 @@ TEST(LinuxPlatform, ModuleIsNamedFromADeepFolder) {
     EXPECT_EQ(*name, "sortit\n0");
 }
 
+// A child stopped by this alarm has hung (a loop that never ends): a guard
+// far beyond the milliseconds that a right run takes on a loaded machine.
+constexpr unsigned kHangSeconds = 60;
+
 // The outcome of body run in a child, which ends with status 0 when body
-// gives true; a child that does not end within 10 s (a loop that never
-// ends) is stopped by its alarm.  Skips, saying so, when the child finds
-// that it cannot set up what body needs (status 77).
+// gives true; a child that does not end within kHangSeconds is stopped by
+// its alarm.  Skips, saying so, when the child finds that it cannot set up
+// what body needs (status 77).
 enum class ChildOutcome { Passed, Failed, Hung, Skipped };
 
 template <typename Body>
 ChildOutcome InChild(Body body) {
     pid_t child = fork();
     if (child == 0) {
-        alarm(10);
+        alarm(kHangSeconds);
         _exit(body());
     }
     int status = 0;
@@ -478,7 +486,7 @@ TEST(LinuxPlatform, FailingWaitIsNotMadeAgain) {
     SetNonBlocking(p.read);
     pid_t reader = fork();
     if (reader == 0) {
-        alarm(10);
+        alarm(kHangSeconds);
         const rlimit none = {0, 0};
         if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(77);
         pollfd probe{p.read, POLLIN, 0};

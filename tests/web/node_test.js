@@ -26,6 +26,9 @@ const wasm = fs.readFileSync(path.join(path.dirname(script), 'vektor.wasm'));
 const programs = { linux: [linux], node: [process.execPath, script] };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vektor-node-test.'));
 
+// A word for sh -c, quoted: the paths of the build and the temporary folder
+// may hold blanks or quotes.
+const quoted = (word) => `'${word.replace(/'/g, "'\\''")}'`;
 const show = (r) => `status ${r.status} signal ${r.signal} out ${JSON.stringify(r.out)} err ${JSON.stringify(r.err)}`;
 const neutral = (err) => err.replace(/ in module \S+ at [0-9A-F]{8}\./g, ' in module M at X.');
 
@@ -52,7 +55,7 @@ const report = (r, cls, message) => new RegExp(`^Exception ${cls} in module vekt
 
 alike('pipes', '"$@"', size3In, (r) => [r.out === size3Out.toString('latin1') && r.err === '' && r.status === 0,
   'the size-3 transcript, status 0']);
-const file = path.join(work, 'out.txt');
+const file = quoted(path.join(work, 'out.txt'));
 alike('file', `"$@" > ${file}; s=$?; cat ${file}; exit $s`, size3In,
   (r) => [r.out === size3Out.toString('latin1') && r.status === 0, 'a file receives the transcript']);
 alike('abc', '"$@"', 'abc\n', (r) => [r.out === 'Zadej rozmer: ' && report(r, 'EInOutError', 'Invalid numeric input') &&
@@ -123,7 +126,7 @@ function waitFor(child, stream, pattern, ms) {
 async function timing() {
   const hasScript = spawnSync('sh', ['-c', 'command -v script']).status === 0;
   if (hasScript) {
-    const child = spawn('script', ['-qfec', `${process.execPath} ${script}`, '/dev/null'], { stdio: 'pipe' });
+    const child = spawn('script', ['-qfec', `${quoted(process.execPath)} ${quoted(script)}`, '/dev/null'], { stdio: 'pipe' });
     const shown = await waitFor(child, child.stdout, /Zadej rozmer: $/, 10000);
     check(/Zadej rozmer: $/.test(shown), 'terminal: the prompt shows while the program waits', JSON.stringify(shown));
     child.stdin.write('1\r');
