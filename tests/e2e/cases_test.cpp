@@ -9,7 +9,6 @@
 // and each failure; the 32-bit Windows executable, which a kernel without
 // 32-bit support runs under an emulated Wine, takes those alone unless its
 // build is told otherwise (tests/windows/CMakeLists.txt).
-#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -335,20 +334,7 @@ TEST_P(Dialogue, EndsAsTheRowSays) {
     const DialogueCase& c = GetParam().c;
     const Wiring wiring = GetParam().wiring;
     SCOPED_TRACE("input \"" + Escape(c.input) + "\", wiring " + NameOf(wiring));
-    // Where a kernel without 32-bit support runs Wine's 32-bit loader
-    // under qemu, the emulator now and then dies of a signal inside one of
-    // Wine's own processes and says so.  That is the test machine failing,
-    // not the program (a fault of the program reaches Wine's handler,
-    // never the emulator's), so such a run is made again, at most twice.
-    Ran run;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        run = RunWired(c, wiring);
-        if (!e2e::TheTarget().windows ||
-            (run.err + run.out).find("qemu: uncaught target signal") == std::string::npos) {
-            break;
-        }
-        std::printf("attempt %d: the emulator under Wine died\n", attempt);
-    }
+    Ran run = RunWired(c, wiring);
     // Under Node a closed output is /dev/null: the run ends as on that device.
     const bool closedIsNull = e2e::TheTarget().web && (wiring == NoOutput || wiring == EventOutput);
     const bool clean = c.cls == nullptr || closedIsNull;

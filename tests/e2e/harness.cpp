@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -474,10 +475,91 @@ Outcome Child::Finish() {
     return outcome;
 }
 
+namespace {
+
+// The bytes that a run left in a stream the test can read back: a pipe's,
+// or those of the regular file that the stream is (a path opened for
+// writing, or a descriptor of the test); none to be seen in a device or a
+// closed stream.
+std::optional<std::string> LeftIn(const Stream& stream, const std::string& piped) {
+    struct stat st {};
+    switch (stream.kind) {
+        case Stream::Kind::Pipe:
+            return piped;
+        case Stream::Kind::Path:
+            if ((stream.flags & O_ACCMODE) == O_RDONLY || stat(stream.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                return std::nullopt;
+            return ReadFile(stream.path);
+        case Stream::Kind::Fd:
+            // Opened afresh for reading: the test's descriptor may be open
+            // for writing only.
+            if (fstat(stream.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+            return ReadFile("/proc/self/fd/" + std::to_string(stream.fd));
+        case Stream::Kind::Closed:
+            break;
+    }
+    return std::nullopt;
+}
+
+// Why a run under Wine failed in Wine rather than in the program, or empty.
+// Under qemu (Wine's 32-bit loader on a kernel without 32-bit support) the
+// emulator now and then dies of a signal inside one of Wine's processes,
+// and says so.  And on a loaded machine Wine's loader now and then ends
+// with status 1 within milliseconds, before the program runs, writing
+// nothing; the program never ends so where it can write its report to
+// standard error.  Either is the test machine failing, not the program (a
+// fault of the program reaches Wine's handler, never the emulator's).
+std::string WineFailure(const Options& options, const Outcome& outcome) {
+    const bool merged = options.err.kind == Stream::Kind::Fd && options.out.kind == Stream::Kind::Fd &&
+                        options.err.fd == options.out.fd;
+    const std::optional<std::string> out = LeftIn(options.out, outcome.out);
+    const std::optional<std::string> err = merged ? out : LeftIn(options.err, outcome.err);
+    if ((out.value_or("") + err.value_or("")).find("qemu: uncaught target signal") != std::string::npos) {
+        return "the emulator under Wine died";
+    }
+    if (outcome.exited && outcome.status == 1 && err && err->empty() && out.value_or("").empty()) {
+        return "Wine ended with status 1 before the program wrote a byte";
+    }
+    return {};
+}
+
+// Where each of the test's own descriptors stands, to be put back before a
+// run is made again: its size (a file the run wrote to) and its offset (a
+// file the run read).
+struct FdMark {
+    int fd;
+    off_t size, offset;
+};
+
+std::vector<FdMark> MarkFds(const Options& options) {
+    std::vector<FdMark> marks;
+    for (const Stream* stream : {&options.in, &options.out, &options.err}) {
+        struct stat st {};
+        if (stream->kind == Stream::Kind::Fd && fstat(stream->fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            marks.push_back({stream->fd, st.st_size, lseek(stream->fd, 0, SEEK_CUR)});
+        }
+    }
+    return marks;
+}
+
+}  // namespace
+
 Outcome RunProgram(const Options& options, std::string_view input) {
-    Child child(options);
-    if (child.InFd() >= 0) child.Write(input);
-    return child.Finish();
+    const std::vector<FdMark> marks = TheTarget().windows ? MarkFds(options) : std::vector<FdMark>{};
+    for (int attempt = 1;; ++attempt) {
+        Child child(options);
+        if (child.InFd() >= 0) child.Write(input);
+        Outcome outcome = child.Finish();
+        const std::string failure = TheTarget().windows && !options.hostProgram ? WineFailure(options, outcome) : "";
+        if (failure.empty() || attempt == 3) return outcome;
+        std::printf("attempt %d: %s; the run is made again\n", attempt, failure.c_str());
+        for (const FdMark& mark : marks) {
+            if (ftruncate(mark.fd, mark.size) != 0 && errno != EINVAL && errno != EBADF) {
+                ADD_FAILURE() << "ftruncate: " << std::strerror(errno);
+            }
+            lseek(mark.fd, mark.offset, SEEK_SET);
+        }
+    }
 }
 
 Outcome RunProgram(std::string_view input) {

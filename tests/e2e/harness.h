@@ -155,7 +155,9 @@ private:
 };
 
 // Runs the child with the input written to a stdin pipe (when stdin is a
-// pipe), which is then closed, and collects everything.
+// pipe), which is then closed, and collects everything.  A run of a Windows
+// executable that Wine itself failed (harness.cpp says how it shows) is
+// made again, at most twice, and says so on standard output.
 Outcome RunProgram(const Options& options, std::string_view input);
 Outcome RunProgram(std::string_view input);
 
