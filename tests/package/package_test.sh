@@ -26,6 +26,7 @@ check_docs() {
     local name file
     grep -qx 'License: Expat' "$1/copyright" ||
         fail "$1/copyright is missing or does not name the licence (License: Expat, Debian's name for MIT)"
+    ! grep -qx ' \+' "$1/copyright" || fail "$1/copyright has a blank continuation line, where Debian's form has ' .'"
     for name in README.md:README.md.gz CHANGELOG.md:changelog.gz; do
         file=$1/${name#*:}
         gzip -dc "$file" | cmp -s - "$lib_root/${name%%:*}" || fail "$file is missing or not the source's ${name%%:*}"

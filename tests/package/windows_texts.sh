@@ -1,26 +1,18 @@
 #!/usr/bin/env bash
-# The text files of a Windows zip, checked as a Windows reader meets them:
-#
-#   windows_texts.sh DIR
-#
-# DIR holds README.txt, LICENSE.txt and vektor.txt: the folder of an
-# unpacked zip, or the files that a build renders for it.  Each must be
-# plain ASCII with CR LF line ends, for any Windows editor and code page.
-# The manual (vektor.txt) and README.txt must speak in Windows terms and
-# hold what a Windows reader needs: the lists below, each term with why.
-#
-# Prints each problem found; exit status 0 when there is none, 1 otherwise.
-# Not set -e: every problem is named before the script fails; the greps'
-# "not found" is an answer, not a failure.
+# windows_texts.sh DIR: the text files of a Windows zip as a Windows reader
+# meets them.  DIR (an unpacked zip, or the files a build renders for it)
+# holds README.txt, LICENSE.txt and vektor.txt, each plain ASCII with CR LF
+# line ends, for any Windows editor and code page; the manual (vektor.txt)
+# and README.txt in Windows terms, with what a Windows reader needs.  Each
+# problem is named, then the status is 1.  Not set -e: a grep's "not found"
+# is an answer, not a failure.
 set -u
 failed=0
 problem() { echo "windows texts: FAILED: $*" >&2 && failed=1; }
-
 dir=${1:?usage: windows_texts.sh DIR}
 
-# Terms that belong to Linux alone, one to a line: the text to look for
-# (fixed, case as written), a semicolon, then why a Windows reader cannot
-# use it.
+# Terms of Linux alone, one a line: the text (fixed, case as written), a
+# semicolon, and why a Windows reader cannot use it.
 linux_only='echo $?;the exit status as a Linux shell shows it
 /usr/share;a path of the Linux package
 /usr/bin;a path of the Linux package
