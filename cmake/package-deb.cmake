@@ -3,10 +3,9 @@
 install(TARGETS vektor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT vektor)
 
 # The copyright file in Debian's machine-readable format, from LICENSE: its
-# copyright line, then the MIT licence (which that format calls Expat) as
+# copyright line, then the MIT licence (Expat, to that format) as
 # continuation lines: one leading blank, empty lines " .".  file(CONFIGURE)
-# rewrites a file only when its text changes, so what is made from it is not
-# made again.
+# writes only a changed text, so that what is made from it is not made again.
 file(READ "${VEKTOR_LICENSE}" _vektor_license)
 if(NOT _vektor_license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.*)$")
   message(FATAL_ERROR "${VEKTOR_LICENSE} has no line 'Copyright (c) YEAR HOLDER'")
@@ -69,7 +68,6 @@ and lists it again. It keeps exact console conventions: decimal and
 hexadecimal integers, reals converted in 80-bit extended arithmetic,
 a fixed-point listing of width 8 with 2 decimals, CR LF line ends, and
 a three-line failure report on standard error with exit status 1.")
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${VEKTOR_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # A native build's architecture is dpkg's (CPack asks it), a cross build's
 # its machine's in the table.

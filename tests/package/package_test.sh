@@ -73,8 +73,7 @@ install) # BUILD WORK CMAKE E2E [CONFIG]: cmake --install into a prefix: the
     # The install manifest names every file put in place: removing them
     # leaves no file under the prefix.
     manifest=$build/install_manifest.txt
-    [ -s "$manifest" ] || fail "cmake --install wrote no $manifest"
-    xargs -d '\n' rm -f -- <"$manifest" || fail "cannot remove the files of $manifest"
+    [ -s "$manifest" ] && xargs -d '\n' rm -f -- <"$manifest" || fail "no $manifest, or its files cannot be removed"
     left=$(find "$prefix" -type f)
     [ -z "$left" ] || fail "files that $manifest does not name: $left"
     ;;
@@ -129,10 +128,9 @@ source) # OUT WORK: the archive unpacked, README's command (its first line
     ;;
 
 deb) # OUT WORK ARCH PRESET RUNNER TRIPLE E2E: lintian; the control fields,
-    # the changelog's newest entry, the manual and documents; the work's
-    # vektor (whose test hardening tools/release ran), stripped, is the
-    # packaged one; the packaged one under the machine's emulator, and
-    # installed with dpkg -i as root.
+    # the changelog's newest entry, the manual and documents; the packaged
+    # vektor is the work's (whose test hardening tools/release ran) stripped,
+    # runs under the machine's emulator, and is installed with dpkg -i.
     arch=$1 preset=$2 runner=$3 triple=$4 e2e=$5 deb=$out/vektor_$version-1_$1.deb build=$work/$2
     tool=$triple- && [[ $runner != native ]] || tool=""
     command -v lintian >/dev/null || skip "lintian is missing (package lintian)"

@@ -31,7 +31,8 @@ VEKTOR(1);the name and section of a Unix manual page
 character device;a Unix term, where Windows has the console'
 
 # Terms that the manual must hold, the same way.
-manual_needs='%ERRORLEVEL%;the exit status in a Command Prompt
+declare -A needs
+needs[vektor.txt]='%ERRORLEVEL%;the exit status in a Command Prompt
 $LASTEXITCODE;the exit status in PowerShell
 type numbers.txt | vektor;a pipe in a Command Prompt
 vektor < numbers.txt;a file as input in a Command Prompt
@@ -43,16 +44,10 @@ Extract All;where Explorer unpacks the zip
 "    1.0012345.67";the listing example whole, with its four leading blanks'
 
 # Terms that README.txt must hold, the same way.
-readme_needs='Extract All;where Explorer unpacks the zip
+needs[README.txt]='Extract All;where Explorer unpacks the zip
 inner;that the files are in the inner of two folders of one name
 Ctrl-Z then Enter;the end of input at the console'
 
-# lacking NAME TERMS: NAME, where it is, lacks none of TERMS.
-lacking() {
-    [[ -s $dir/$1 ]] && while IFS=';' read -r term why; do
-        grep -qF -- "$term" "$dir/$1" || problem "$1 lacks '$term', $why"
-    done <<<"$2"
-}
 for name in README.txt LICENSE.txt vektor.txt; do
     file=$dir/$name
     [[ -s $file ]] || { problem "$name is missing or empty in $dir" && continue; }
@@ -64,7 +59,8 @@ for name in README.txt LICENSE.txt vektor.txt; do
     while IFS=';' read -r term why; do
         line=$(grep -nF -m 1 -- "$term" "$file") && problem "$name holds '$term', $why: $(tr -d '\r' <<<"$line")"
     done <<<"$linux_only"
+    while IFS=';' read -r term why; do
+        grep -qF -- "$term" "$file" || problem "$name lacks '$term', $why"
+    done <<<"${needs[$name]}"
 done
-lacking vektor.txt "$manual_needs"
-lacking README.txt "$readme_needs"
 ((failed == 0)) && echo "windows texts: README.txt, LICENSE.txt and vektor.txt in $dir are plain ASCII with CR LF, in Windows terms"
