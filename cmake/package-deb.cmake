@@ -72,7 +72,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # A native build's architecture is dpkg's (CPack asks it), a cross build's
 # its machine's in the table.
 if(CMAKE_CROSSCOMPILING)
-  include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
   vektor_machine(${VEKTOR_MACHINE})
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
 endif()
