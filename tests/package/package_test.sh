@@ -36,6 +36,15 @@ check_docs() {
     done
     echo "-- $1: copyright, README.md.gz and changelog.gz"
 }
+# check_zip TOP FILE...: OUT/TOP.zip unpacked into the scratch folder; its
+# members TOP/FILE... alone, in this order (sorted: package-repack.cmake),
+# no folder entries, and no extra fields (owners, Unix times).
+check_zip() {
+    local top=$1 && shift
+    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
+    [[ $(unzip -Z1 "$out/$top.zip" | tr '\n' ' ') == "$(printf '%s ' "${@/#/$top/}")" ]] || fail "$top.zip holds other than $*, in this order"
+    ! unzip -Zv "$out/$top.zip" | grep -q 'length of extra field: *[1-9]' || fail "$top.zip carries extra fields (owners, Unix times)"
+}
 # e2e E2E PROGRAM [ARGUMENT...]: the core rows and the command line on
 # PROGRAM (with its target's ARGUMENTs), and the tests that filter adds.
 e2e() {
@@ -175,9 +184,7 @@ deb) # OUT WORK ARCH PRESET RUNNER TRIPLE E2E: lintian; the control fields,
 zip) # OUT WORK NAME WINE E2E FEEDER: the four files, their texts, vektor.exe
     # under Wine beside FEEDER (the Windows tests' pipe_feeder).
     name=$1 wine=$2 e2e=$3 feeder=$4 top=vektor-$version-$1
-    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
-    [[ $(cd "$scratch" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
-        fail "$top.zip holds other files than LICENSE.txt README.txt vektor.exe vektor.txt"
+    check_zip "$top" LICENSE.txt README.txt vektor.exe vektor.txt
     bash "$here/windows_texts.sh" "$scratch/$top" || fail "the texts of $top.zip (above)"
     grep -q "vektor $version" "$scratch/$top/vektor.txt" || fail "vektor.txt does not name vektor $version"
     [[ -x $wine ]] || skip "no Wine to run vektor.exe (packages wine wine64)"
@@ -194,11 +201,10 @@ web) # OUT WORK NAME NODE MODULES E2E: the web zip unpacked afresh: its
     # files, vektor.js under node, the page in the browser test (tests/web)
     # from that folder and a server (npm's MODULES).
     name=$1 node=$2 modules=$3 e2e=$4 top=vektor-$version-$1
-    [[ -x $node ]] || skip "no node to run vektor.js (package nodejs)"
-    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
-    [[ $(cd "$scratch/$top" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./LICENSE.txt ./README.txt ./index.html ./page.css ./page.js ./vektor-wasm.js ./vektor.js ./vektor.wasm ./xterm-LICENSE.txt ./xterm.css ./xterm.js " ]] ||
-        fail "$top.zip holds other files than the page, the program, the licences and README.txt"
+    check_zip "$top" LICENSE.txt README.txt index.html page.css page.js vektor-wasm.js vektor.js vektor.wasm \
+        xterm-LICENSE.txt xterm.css xterm.js
     grep -q "vektor $version" "$scratch/$top/README.txt" || fail "README.txt does not name vektor $version"
+    [[ -x $node ]] || skip "no node to run vektor.js (package nodejs)"
     e2e "$e2e" "$scratch/$top/vektor.js" --runner="$node" --module=vektor.wasm --system="$name"
     "$node" "$here/../web/browser_test.js" "$scratch/$top" "$modules" "$lib_root/tests/e2e/size3.in" "$lib_root/tests/e2e/size3.out" \
         "$scratch/size3.png" || (($? == 77)) || fail "the page of $top.zip in the browser (above)"
