@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The install, the manual and the release files as a user meets them:
 #   package_test.sh MODE ARGUMENTS...
-# one mode a test (tests/package/CMakeLists.txt gives each its arguments);
-# each mode's arguments and checks stand at its case below.  The release
-# modes check the files that tools/release made in OUT, its work folder
-# WORK.  E2E is the end-to-end program: its core rows and command line run
-# on each vektor found.  Exit status: 0 passed, 1 failed, 77 skipped (a tool
+# one mode a test, with the arguments that tests/package/CMakeLists.txt
+# gives, and what it checks at its case below.  The release modes check the
+# files that tools/release made in OUT, its work folder WORK.  E2E is the
+# end-to-end program: its core rows and command line run on each vektor.  Exit status: 0 passed, 1 failed, 77 skipped (a tool
 # is missing).  Not set -e, nor pipefail: the checks run commands whose
 # failure is what they expect, and pipe whole outputs into grep -q, which
 # stops at its first match.
@@ -63,9 +62,8 @@ sums | source | deb | zip | web | reproducible)
     ;;
 esac
 case $mode in
-install) # BUILD WORK CMAKE E2E [CONFIG]: cmake --install into a prefix: the
-    # vektor, the manual where man finds it, the documents, and the install
-    # manifest naming every file.
+install) # cmake --install into a prefix: the vektor, the manual where man
+    # finds it, the documents, and the install manifest naming every file.
     build=$1 work=$2 cmake=$3 config=${5:-} prefix=$2/prefix
     rm -rf "$work" && mkdir -p "$work"
     "$cmake" --install "$build" --prefix "$prefix" ${config:+--config "$config"} || fail "cmake --install failed"
@@ -87,8 +85,7 @@ install) # BUILD WORK CMAKE E2E [CONFIG]: cmake --install into a prefix: the
     [ -z "$left" ] || fail "files that $manifest does not name: $left"
     ;;
 
-manpage) # PAGE: groff and man warn of nothing in the Linux and the Windows
-    # text; the Linux page in Linux terms.
+manpage) # groff and man warn of nothing in either text; the Linux one in Linux terms.
     page=$1
     command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
     # The page as it stands, and its Windows text (the register windows set),
@@ -119,15 +116,14 @@ windows-texts) # SOURCE WORK CMAKE: the zips' texts as the build renders them.
     bash "$here/windows_texts.sh" "$2" || fail "the Windows zip's texts (above)"
     ;;
 
-sums) # OUT WORK: SHA256SUMS names every file and matches it.
+sums) # SHA256SUMS names every file and matches it.
     (cd "$out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match"
     [[ $(cd "$out" && ls | grep -v SHA256SUMS) == $(awk '{ print $2 }' "$out/SHA256SUMS" | sort) ]] ||
         fail "SHA256SUMS does not name every file"
     ;;
 
-source) # OUT WORK: the archive unpacked, README's command (its first line
-    # that starts with cmake and ends with ./...vektor) builds the vektor
-    # that it starts (E2E from VEKTOR_E2E).
+source) # the archive unpacked, README's command (its first line that starts
+    # with cmake and ends with ./...vektor) builds the vektor that it starts.
     tar -xzf "$out/vektor-$version.tar.gz" -C "$scratch" || fail "the source archive does not unpack"
     command=$(grep -m 1 '^cmake .*&& *\./[^ ]*vektor$' "$scratch/vektor-$version/README.md") ||
         fail "README.md has no command that builds and starts vektor"
@@ -136,10 +132,9 @@ source) # OUT WORK: the archive unpacked, README's command (its first line
     e2e "$VEKTOR_E2E" "$scratch/vektor-$version/${command##* && }"
     ;;
 
-deb) # OUT WORK ARCH PRESET RUNNER TRIPLE E2E: lintian; the control fields,
-    # the changelog's newest entry, the manual and documents; the packaged
-    # vektor is the work's (whose test hardening tools/release ran) stripped,
-    # runs under the machine's emulator, and is installed with dpkg -i.
+deb) # lintian; the control fields, the newest changelog entry, the manual
+    # and documents; the packaged vektor is the work's (whose test hardening
+    # tools/release ran) stripped, runs under the emulator, installs with dpkg.
     arch=$1 preset=$2 runner=$3 triple=$4 e2e=$5 deb=$out/vektor_$version-1_$1.deb build=$work/$2
     tool=$triple- && [[ $runner != native ]] || tool=""
     command -v lintian >/dev/null || skip "lintian is missing (package lintian)"
@@ -181,8 +176,7 @@ deb) # OUT WORK ARCH PRESET RUNNER TRIPLE E2E: lintian; the control fields,
         zcat "$(man -w vektor)" | grep -q "^\.TH VEKTOR 1 $day \"vektor $version\"" || fail "man -w vektor: not the page of $day, $version"
     ;;
 
-zip) # OUT WORK NAME WINE E2E FEEDER: the four files, their texts, vektor.exe
-    # under Wine beside FEEDER (the Windows tests' pipe_feeder).
+zip) # the four files, their texts, and vektor.exe under Wine.
     name=$1 wine=$2 e2e=$3 feeder=$4 top=vektor-$version-$1
     check_zip "$top" LICENSE.txt README.txt vektor.exe vektor.txt
     bash "$here/windows_texts.sh" "$scratch/$top" || fail "the texts of $top.zip (above)"
@@ -197,9 +191,8 @@ zip) # OUT WORK NAME WINE E2E FEEDER: the four files, their texts, vektor.exe
     wineserver -k 2>/dev/null
     ;;
 
-web) # OUT WORK NAME NODE MODULES E2E: the web zip unpacked afresh: its
-    # files, vektor.js under node, the page in the browser test (tests/web)
-    # from that folder and a server (npm's MODULES).
+web) # the files, vektor.js under node, and the page in the browser test
+    # (tests/web) from the unpacked folder and a server (npm's modules).
     name=$1 node=$2 modules=$3 e2e=$4 top=vektor-$version-$1
     check_zip "$top" LICENSE.txt README.txt index.html page.css page.js vektor-wasm.js vektor.js vektor.wasm \
         xterm-LICENSE.txt xterm.css xterm.js
@@ -210,9 +203,8 @@ web) # OUT WORK NAME NODE MODULES E2E: the web zip unpacked afresh: its
         "$scratch/size3.png" || (($? == 77)) || fail "the page of $top.zip in the browser (above)"
     ;;
 
-reproducible) # OUT WORK: reprotest: tools/release --native-only twice, in
-    # other folders, environments, umask and time zone, gives the same files
-    # (diffoscope shows where not).
+reproducible) # reprotest: tools/release --native-only twice, with the
+    # variations below, gives the same files (diffoscope shows where not).
     command -v reprotest >/dev/null || skip "reprotest is missing (packages reprotest diffoscope-minimal)"
     git -C "$lib_root" archive --prefix=vektor/ HEAD | tar -x -C "$scratch" && git -C "$scratch/vektor" init -q &&
         git -C "$scratch/vektor" add -A && GIT_COMMITTER_DATE=@$(git -C "$lib_root" log -1 --format=%ct) \
