@@ -1,13 +1,10 @@
 # Run by CPack after it has made an archive (CPACK_POST_BUILD_SCRIPTS).
-# CPack's archive generator adds the files in the order the file system lists
-# them, with the owner of whoever builds (its Debian generator does not);
-# with SOURCE_DATE_EPOCH set, the zip is made again from the same staged
-# files with Info-ZIP's zip: members sorted, with the times that
-# package-normalise.cmake gave, and no other metadata.  Files only
-# (-D): their folders are made when it is unpacked.  -X leaves out the extra
-# fields (user and group ids, Unix times); the zip's own times are local
-# times, so the zone is UTC.  The staged files stand in a folder named as
-# the archive's top folder.
+# CPack's archive generator (not its Debian one) adds the files in the order
+# the file system lists them, with the builder's owner; with SOURCE_DATE_EPOCH
+# set, the zip is made again from the staged files, which stand in a folder
+# named as its top one, with Info-ZIP's zip: members sorted, files alone (-D:
+# unpacking makes their folders), no extra fields (-X: owners, Unix times),
+# and the times that package-normalise.cmake gave in UTC, as zip's are local.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
