@@ -33,8 +33,7 @@ for program; do
 done
 names=("${names[@]:0:$#}" sort)
 cp "$input" "$work/input.txt" && cd "$work" && sed '1d;$d' input.txt >numbers.txt
-# The measuring tools run under this prefix; the programs they start inherit
-# the environment chosen.
+# The measuring tools run under envs, so that their programs get its environment.
 envs=(env) environment="$(env | wc -l) variables, as inherited (static start-up walks them)"
 [[ ${MINIMAL_ENV:-0} != 1 ]] || envs=(env -i PATH=/usr/bin:/bin) environment="PATH only (MINIMAL_ENV=1)"
 ./vektor <input.txt >vektor.out && bytes=$(wc -c <vektor.out)
@@ -51,17 +50,16 @@ for build in vektor $plain; do
     [[ $(kind ${build}_floor) == "$(kind $build)" ]] || { echo "whole_process: $build's floor is linked otherwise" >&2 && exit 1; }
 done
 
-# Each program's command line and input.
 declare -A run=([vektor]=./vektor [vektor_floor]="./vektor_floor $bytes" [plain]=./plain
     [plain_floor]="./plain_floor $bytes" [sort]="sort -g") from=([sort]=numbers.txt) ir median kib
 # measure NAME: in the array row, the instructions of a run (callgrind's
 # totals), and unless --instructions-only the median and the fastest wall
 # time of a run and the peak memory.  A run is well under the few
 # milliseconds that hyperfine tells apart from the start of a shell, so the
-# timed command is a script that runs the program 20 times (its one shell
-# start in every program's time alike).  GNU time's maximum resident set size
-# counts the copy of time itself that existed between fork and exec, which
-# can only make it larger: the smallest of five runs' is the program's own.
+# timed command runs the program 20 times (its one shell start alike in
+# every program's time).  GNU time's maximum resident set size counts the
+# copy of time itself between fork and exec, which can only make it larger:
+# the smallest of five runs' is the program's own.
 measure() {
     local input=${from[$1]:-input.txt}
     "${envs[@]}" valgrind --tool=callgrind --callgrind-out-file="$1.callgrind" ${run[$1]} <"$input" >"$1.cg.out" 2>"$1.cg.log"
