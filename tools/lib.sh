@@ -29,3 +29,6 @@ machine_field() {
     local IFS=,
     cmake -DCOLUMNS="$1" -DWHERE="${*:2}" -P "$lib_root/cmake/machines.cmake"
 }
+
+# project_version DIR: the version that DIR's CMakeLists.txt sets.
+project_version() { sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p' "$1/CMakeLists.txt"; }

@@ -12,7 +12,7 @@ set -u
 script_name=package-test
 here=$(dirname "$0")
 . "$here/../../tools/lib.sh"
-version=$(sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p' "$lib_root/CMakeLists.txt")
+version=$(project_version "$lib_root")
 
 # check_manpage_gz FILE: a gzip file holding the vektor(1) page.
 check_manpage_gz() {
