@@ -12,9 +12,9 @@
 #
 # Windows: Debian's MinGW-w64 compiler, linked statically, so vektor.exe
 # needs no DLL beyond the ones every Windows system has (kernel32, msvcrt);
-# of its two thread models the win32 one, which needs no winpthread library
-# (the program has one thread, so either would do).  The linker marks the
-# image for ASLR and DEP, which the release check reads back.
+# of its two thread models the win32 one first, which needs no winpthread
+# library (the program has one thread, so either does).  The linker marks
+# the image for ASLR and DEP, which the release check reads back.
 include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 # try_compile projects run this file again, and need the machine too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEKTOR_MACHINE)
