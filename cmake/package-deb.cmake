@@ -3,42 +3,37 @@
 install(TARGETS vektor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT vektor)
 
 # The copyright file in Debian's machine-readable format, from LICENSE: its
-# copyright line, then the MIT licence (which that format calls Expat).
-file(READ "${VEKTOR_LICENSE}" _vektor_license_text)
-if(NOT _vektor_license_text MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
+# copyright line, then the MIT licence (Expat, to that format) as
+# continuation lines: one leading blank, empty lines " .".  file(CONFIGURE)
+# writes only a changed text, so that what is made from it is not made again.
+file(READ "${VEKTOR_LICENSE}" _vektor_license)
+if(NOT _vektor_license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.*)$")
   message(FATAL_ERROR "${VEKTOR_LICENSE} has no line 'Copyright (c) YEAR HOLDER'")
 endif()
 set(_vektor_copyright "${CMAKE_MATCH_1}")
-string(REGEX REPLACE "^.*\nCopyright \\(c\\) [^\n]+\n" "" _vektor_license_text "${_vektor_license_text}")
-string(STRIP "${_vektor_license_text}" _vektor_license_text)
-# Continuation lines: one leading blank, empty lines as " .".
-string(REGEX REPLACE "\n\n" "\n.\n" _vektor_license_text "${_vektor_license_text}")
-string(REGEX REPLACE "\n\n" "\n.\n" _vektor_license_text "${_vektor_license_text}")
-string(REPLACE "\n" "\n " _vektor_license_text "${_vektor_license_text}")
-file(WRITE "${VEKTOR_PKG_DIR}/copyright.in"
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+string(STRIP "${CMAKE_MATCH_2}" _vektor_license)
+string(REPLACE "\n\n" "\n.\n" _vektor_license "${_vektor_license}")
+string(REPLACE "\n\n" "\n.\n" _vektor_license "${_vektor_license}")
+string(REPLACE "\n" "\n " _vektor_license "${_vektor_license}")
+file(CONFIGURE OUTPUT "${VEKTOR_PKG_DIR}/copyright" @ONLY CONTENT
+[[Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: vektor
-Upstream-Contact: ${VEKTOR_MAINTAINER}
+Upstream-Contact: @CPACK_PACKAGE_CONTACT@
 
 Files: *
-Copyright: ${_vektor_copyright}
+Copyright: @_vektor_copyright@
 License: Expat
 Comment: The MIT licence, the file LICENSE in the source.
 
 License: Expat
- ${_vektor_license_text}
-")
-# Through configure_file, an unchanged text keeps its time stamp and what is
-# made from it is not made again.
-configure_file("${VEKTOR_PKG_DIR}/copyright.in" "${VEKTOR_PKG_DIR}/copyright" COPYONLY)
-file(WRITE "${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_DEBIAN_CHANGELOG}")
-configure_file("${VEKTOR_PKG_DIR}/changelog.Debian.in" "${VEKTOR_PKG_DIR}/changelog.Debian" COPYONLY)
+ @_vektor_license@
+]])
+file(CONFIGURE OUTPUT "${VEKTOR_PKG_DIR}/changelog.Debian" CONTENT "@VEKTOR_DEBIAN_CHANGELOG@" @ONLY)
 
-# The manual page, and in the documentation folder beside the copyright file
-# the README (to which the manual's notes send the reader) and the project's
-# changelog under the name Debian gives an upstream changelog, compressed as
-# Debian wants (gzip -9n: no name, no time); the Debian changelog goes into
-# the package alone.
+# The manual page, and beside the copyright file the README (where the
+# manual's notes send the reader) and the project's changelog under Debian's
+# name for an upstream one, compressed as Debian wants (gzip -9n: no name, no
+# time); the Debian changelog in the package alone.
 find_program(VEKTOR_GZIP gzip REQUIRED)
 set(_ins "${VEKTOR_MANPAGE_BUILT}" "${PROJECT_SOURCE_DIR}/README.md" "${VEKTOR_CHANGELOG}" "${VEKTOR_PKG_DIR}/changelog.Debian")
 set(_names vektor.1.gz README.md.gz changelog.gz changelog.Debian.gz)
@@ -47,14 +42,12 @@ foreach(_in _out IN ZIP_LISTS _ins _vektor_gz)
   add_custom_command(OUTPUT "${_out}" COMMAND "${VEKTOR_GZIP}" -9nc "${_in}" > "${_out}"
     DEPENDS "${_in}" COMMENT "Compressing ${_out}" VERBATIM)
 endforeach()
+add_custom_target(vektor_package_files ALL DEPENDS ${_vektor_gz})
 install(FILES "${VEKTOR_PKG_DIR}/vektor.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT vektor)
 install(FILES "${VEKTOR_PKG_DIR}/README.md.gz" "${VEKTOR_PKG_DIR}/changelog.gz" "${VEKTOR_PKG_DIR}/copyright"
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vektor)
 install(FILES "${VEKTOR_PKG_DIR}/changelog.Debian.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vektor_deb EXCLUDE_FROM_ALL)
-add_custom_target(vektor_package_files ALL DEPENDS ${_vektor_gz})
 
-# The release binary is linked statically on purpose (VEKTOR_STATIC): tell
-# lintian so rather than leave a standing complaint about it.
 get_target_property(_vektor_link_options vektor LINK_OPTIONS)
 if(_vektor_link_options MATCHES "(^|;)-static(;|$)")
   file(WRITE "${VEKTOR_PKG_DIR}/lintian-overrides"
@@ -62,10 +55,8 @@ if(_vektor_link_options MATCHES "(^|;)-static(;|$)")
 # default): one self-contained executable that needs no shared library.
 vektor: statically-linked-binary [usr/bin/vektor]
 ")
-  install(FILES "${VEKTOR_PKG_DIR}/lintian-overrides"
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-    RENAME vektor
-    COMPONENT vektor_deb EXCLUDE_FROM_ALL)
+  install(FILES "${VEKTOR_PKG_DIR}/lintian-overrides" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    RENAME vektor COMPONENT vektor_deb EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -77,12 +68,10 @@ and lists it again. It keeps exact console conventions: decimal and
 hexadecimal integers, reals converted in 80-bit extended arithmetic,
 a fixed-point listing of width 8 with 2 decimals, CR LF line ends, and
 a three-line failure report on standard error with exit status 1.")
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${VEKTOR_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# A native build's architecture is dpkg's (CPack asks it); a cross build's
-# is its machine's in the table of machines.
+# A native build's architecture is dpkg's (CPack asks it), a cross build's
+# its machine's in the table.
 if(CMAKE_CROSSCOMPILING)
-  include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
   vektor_machine(${VEKTOR_MACHINE})
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
 endif()

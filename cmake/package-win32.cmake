@@ -1,26 +1,23 @@
 # The Windows install rules and zip (included by install.cmake): one folder
 # vektor-VERSION-win32 (vektor-VERSION-win64 for the 64-bit build) with
-# vektor.exe, a README.txt written for Windows users (doc/windows-readme.txt),
-# the licence and the manual rendered as plain text in its Windows terms
-# (cmake/text-crlf.cmake), the text files with CR LF line ends.
-
+# vektor.exe and the texts of cmake/windows-texts.cmake: a README.txt for
+# Windows users, the licence and the manual as plain text in Windows terms.
 install(TARGETS vektor RUNTIME DESTINATION . COMPONENT vektor)
 
 find_program(VEKTOR_GROFF groff)
-set(_ins "${PROJECT_SOURCE_DIR}/doc/windows-readme.txt" "${VEKTOR_LICENSE}" "${VEKTOR_MANPAGE_BUILT}")
-set(_renders "" "" "-DGROFF=${VEKTOR_GROFF}")
-set(_names README.txt LICENSE.txt vektor.txt)
-list(TRANSFORM _names PREPEND "${VEKTOR_PKG_DIR}/" OUTPUT_VARIABLE _vektor_texts)
-foreach(_in _render _out IN ZIP_LISTS _ins _renders _vektor_texts)
-  add_custom_command(OUTPUT "${_out}"
-    COMMAND ${CMAKE_COMMAND} -DIN=${_in} -DOUT=${_out} ${_render} -P ${CMAKE_CURRENT_LIST_DIR}/text-crlf.cmake
-    DEPENDS "${_in}" "${CMAKE_CURRENT_LIST_DIR}/text-crlf.cmake" COMMENT "Writing ${_out} with CR LF line ends" VERBATIM)
-endforeach()
 if(NOT VEKTOR_GROFF)
   message(STATUS "groff not found (package groff-base): the manual cannot be "
     "rendered as text, so building all targets, installing or packaging this "
     "build fails; the target vektor builds")
 endif()
+set(_vektor_texts README.txt LICENSE.txt vektor.txt)
+list(TRANSFORM _vektor_texts PREPEND "${VEKTOR_PKG_DIR}/")
+add_custom_command(OUTPUT ${_vektor_texts}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DMANPAGE=${VEKTOR_MANPAGE_BUILT} -DGROFF=${VEKTOR_GROFF}
+          -DDIR=${VEKTOR_PKG_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake
+  DEPENDS "${PROJECT_SOURCE_DIR}/doc/windows-readme.txt" "${VEKTOR_LICENSE}" "${VEKTOR_MANPAGE_BUILT}"
+          "${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake"
+  COMMENT "Writing the Windows texts with CR LF line ends" VERBATIM)
 add_custom_target(vektor_package_files ALL DEPENDS ${_vektor_texts})
 install(FILES ${_vektor_texts} DESTINATION . COMPONENT vektor)
 

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# The test hardening (cmake/checks.cmake): the Linux vektor carries what
-# Debian's default build flags give its packages (cmake/hardening.cmake).
-#   hardening.sh EXE MAP PIE CANARY X86 READELF OBJDUMP
-# PIE (yes/no, the machine's line of tools/machines.txt): a static PIE (type
-# DYN, FLAGS_1 PIE), or a static executable of type EXEC; never a program
-# interpreter.  RELRO always; BIND_NOW where there is a dynamic section.  The
-# program's own code (not the C library's) calls __stack_chk_fail (where
-# CANARY: the compiler has a stack protector for the machine) and a checked
-# __*_chk function, as MAP, the link's cross-reference table, lists; on x86
-# (X86) main starts with endbr.
+# hardening.sh EXE MAP PIE CANARY X86 READELF OBJDUMP, the test hardening
+# (cmake/checks.cmake): the Linux vektor carries what Debian's default build
+# flags give its packages (cmake/hardening.cmake).  A static PIE (type DYN,
+# FLAGS_1 PIE) where PIE is yes (the machine's line of tools/machines.txt),
+# else a static EXEC; never a program interpreter; RELRO, and BIND_NOW where
+# there is a dynamic section.  The program's own code (not the C library's)
+# calls __stack_chk_fail (where CANARY: the compiler has a stack protector
+# for the machine) and a checked __*_chk function, as MAP, the link's
+# cross-reference table, lists; on x86 (X86) main starts with endbr.
 set -u
 exe=$1 map=$2 pie=$3 canary=$4 x86=$5 readelf=$6 objdump=$7 problems=()
 elf=$("$readelf" -hldW "$exe") || exit 1

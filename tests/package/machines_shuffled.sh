@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The reader of the table of machines (cmake/machines.cmake) takes a field by
-# its column's name: a copy of tools/machines.txt with its columns in reverse
-# order and one more column gives the same fields and generated files.
-#
-#   bash machines_shuffled.sh SOURCE_DIR WORK CMAKE
+# machines_shuffled.sh SOURCE_DIR WORK: the reader of the table of
+# machines (cmake/machines.cmake) takes a field by its column's name: a copy
+# of tools/machines.txt with its columns in reverse order and one more column
+# gives the same fields and generated files.
 set -euo pipefail
-source_dir=$1 work=$2 cmake=$3
+source_dir=$1 work=$2
 script_name=machines-shuffled
 . "$source_dir/tools/lib.sh"
 rm -rf "$work" && mkdir -p "$work"

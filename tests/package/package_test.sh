@@ -1,41 +1,18 @@
 #!/usr/bin/env bash
 # The install, the manual and the release files as a user meets them:
-# package_test.sh MODE ARGUMENTS..., one mode a test (tests/package/
-# CMakeLists.txt gives each its arguments); E2E is the end-to-end program,
-# whose core rows and command line run on each vektor found:
-#   install BUILD WORK CMAKE E2E [CONFIG]  cmake --install into a prefix: the
-#                     vektor, the manual where man finds it, the documents,
-#                     and the install manifest naming every file
-#   manpage PAGE      groff and man warn of nothing in the Linux and the
-#                     Windows text; the Linux page in Linux terms
-#   windows-texts SOURCE WORK CMAKE  the zips' texts as the build renders them
-# and on the files that tools/release made in OUT, its work folder WORK:
-#   sums OUT WORK     SHA256SUMS names every file and matches it
-#   source OUT WORK   the archive unpacked, README's command (its first line
-#                     that starts with cmake and ends with ./...vektor) builds
-#                     the vektor that it starts (E2E from VEKTOR_E2E)
-#   deb OUT WORK ARCH PRESET RUNNER TRIPLE E2E  lintian; the control
-#                     fields, the changelog's newest entry, the manual and
-#                     documents; the work's vektor (whose build's test
-#                     hardening tools/release ran), stripped, is the packaged
-#                     one; the packaged one under the machine's emulator, and
-#                     installed with dpkg -i as root
-#   zip OUT WORK NAME WINE E2E FEEDER  the four files, their texts, vektor.exe
-#                     under Wine beside FEEDER (the Windows tests' pipe_feeder)
-#   web OUT WORK NAME NODE MODULES E2E  the web zip unpacked afresh: its files,
-#                     vektor.js under node, the page in the browser test
-#                     (tests/web) from that folder and a server (npm's MODULES)
-#   reproducible OUT WORK  reprotest: tools/release --native-only twice, in
-#                     other folders, environments, umask and time zone, gives
-#                     the same files (diffoscope shows where not)
-# Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).  Not set
-# -e, nor pipefail: the checks run commands whose failure is what they
-# expect, and pipe whole outputs into grep -q, which stops at its first match.
+#   package_test.sh MODE ARGUMENTS...
+# one mode a test, with the arguments that tests/package/CMakeLists.txt
+# gives, and what it checks at its case below.  The release modes check the
+# files that tools/release made in OUT, its work folder WORK.  E2E is the
+# end-to-end program: its core rows and command line run on each vektor.  Exit status: 0 passed, 1 failed, 77 skipped (a tool
+# is missing).  Not set -e, nor pipefail: the checks run commands whose
+# failure is what they expect, and pipe whole outputs into grep -q, which
+# stops at its first match.
 set -u
 script_name=package-test
 here=$(dirname "$0")
 . "$here/../../tools/lib.sh"
-version=$(sed -n 's/^project(vektor VERSION \([0-9.]*\) .*/\1/p' "$lib_root/CMakeLists.txt")
+version=$(project_version "$lib_root")
 
 # check_manpage_gz FILE: a gzip file holding the vektor(1) page.
 check_manpage_gz() {
@@ -43,12 +20,12 @@ check_manpage_gz() {
     gzip -dc "$1" | grep -q '^\.TH VEKTOR 1 ' || fail "$1 does not hold the vektor(1) page"
 }
 # check_docs DOCDIR: the copyright file, and the source's README.md and
-# CHANGELOG.md (the latter as changelog.gz), each compressed with gzip -9n
-# (no name, no time).
+# CHANGELOG.md (as changelog.gz), each made with gzip -9n (no name, no time).
 check_docs() {
     local name file
     grep -qx 'License: Expat' "$1/copyright" ||
         fail "$1/copyright is missing or does not name the licence (License: Expat, Debian's name for MIT)"
+    ! grep -qx ' \+' "$1/copyright" || fail "$1/copyright has a blank continuation line, where Debian's form has ' .'"
     for name in README.md:README.md.gz CHANGELOG.md:changelog.gz; do
         file=$1/${name#*:}
         gzip -dc "$file" | cmp -s - "$lib_root/${name%%:*}" || fail "$file is missing or not the source's ${name%%:*}"
@@ -58,9 +35,17 @@ check_docs() {
     done
     echo "-- $1: copyright, README.md.gz and changelog.gz"
 }
-# e2e E2E PROGRAM [ARGUMENT...]: the end-to-end tests' core rows of the
-# dialogue and the command line on PROGRAM (with its target's ARGUMENTs),
-# and FILTER's more.
+# check_zip TOP FILE...: OUT/TOP.zip unpacked into the scratch folder; its
+# members TOP/FILE... alone, in this order (sorted: package-repack.cmake),
+# no folder entries, and no extra fields (owners, Unix times).
+check_zip() {
+    local top=$1 && shift
+    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
+    [[ $(unzip -Z1 "$out/$top.zip" | tr '\n' ' ') == "$(printf '%s ' "${@/#/$top/}")" ]] || fail "$top.zip holds other than $*, in this order"
+    ! unzip -Zv "$out/$top.zip" | grep -q 'length of extra field: *[1-9]' || fail "$top.zip carries extra fields (owners, Unix times)"
+}
+# e2e E2E PROGRAM [ARGUMENT...]: the core rows and the command line on
+# PROGRAM (with its target's ARGUMENTs), and the tests that filter adds.
 e2e() {
     "$1" --program="$2" --gtest_filter="Core/*:CommandLine.*${filter-}" --gtest_brief=1 "${@:3}" ||
         fail "$2: not the end-to-end rows (above)"
@@ -77,7 +62,8 @@ sums | source | deb | zip | web | reproducible)
     ;;
 esac
 case $mode in
-install)
+install) # cmake --install into a prefix: the vektor, the manual where man
+    # finds it, the documents, and the install manifest naming every file.
     build=$1 work=$2 cmake=$3 config=${5:-} prefix=$2/prefix
     rm -rf "$work" && mkdir -p "$work"
     "$cmake" --install "$build" --prefix "$prefix" ${config:+--config "$config"} || fail "cmake --install failed"
@@ -94,13 +80,12 @@ install)
     # The install manifest names every file put in place: removing them
     # leaves no file under the prefix.
     manifest=$build/install_manifest.txt
-    [ -s "$manifest" ] || fail "cmake --install wrote no $manifest"
-    xargs -d '\n' rm -f -- <"$manifest" || fail "cannot remove the files of $manifest"
+    [ -s "$manifest" ] && xargs -d '\n' rm -f -- <"$manifest" || fail "no $manifest, or its files cannot be removed"
     left=$(find "$prefix" -type f)
     [ -z "$left" ] || fail "files that $manifest does not name: $left"
     ;;
 
-manpage)
+manpage) # groff and man warn of nothing in either text; the Linux one in Linux terms.
     page=$1
     command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
     # The page as it stands, and its Windows text (the register windows set),
@@ -124,28 +109,21 @@ manpage)
     fi
     ;;
 
-windows-texts)
-    # README.txt, LICENSE.txt and vektor.txt as the Windows build makes them
-    # for its zip (cmake/package-win32.cmake), checked as the zips' own are.
-    source=$1 work=$2 cmake=$3
+windows-texts) # SOURCE WORK CMAKE: the zips' texts as the build renders them.
     command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
-    rm -rf "$work" && mkdir -p "$work"
-    for pair in doc/windows-readme.txt:README.txt LICENSE:LICENSE.txt doc/vektor.1:vektor.txt; do
-        in=$source/${pair%%:*} name=${pair#*:} render=()
-        [ "$name" = vektor.txt ] && render=("-DGROFF=$(command -v groff)")
-        "$cmake" "-DIN=$in" "-DOUT=$work/$name" "${render[@]}" -P "$source/cmake/text-crlf.cmake" ||
-            fail "cmake/text-crlf.cmake could not write $name"
-    done
-    bash "$here/windows_texts.sh" "$work" || fail "the Windows zip's texts (above)"
+    rm -rf "$2" && mkdir -p "$2" && "$3" "-DSOURCE=$1" "-DMANPAGE=$1/doc/vektor.1" "-DGROFF=$(command -v groff)" "-DDIR=$2" \
+        -P "$1/cmake/windows-texts.cmake" || fail "cmake/windows-texts.cmake could not write the texts"
+    bash "$here/windows_texts.sh" "$2" || fail "the Windows zip's texts (above)"
     ;;
 
-sums)
+sums) # SHA256SUMS names every file and matches it.
     (cd "$out" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match"
     [[ $(cd "$out" && ls | grep -v SHA256SUMS) == $(awk '{ print $2 }' "$out/SHA256SUMS" | sort) ]] ||
         fail "SHA256SUMS does not name every file"
     ;;
 
-source)
+source) # the archive unpacked, README's command (its first line that starts
+    # with cmake and ends with ./...vektor) builds the vektor that it starts.
     tar -xzf "$out/vektor-$version.tar.gz" -C "$scratch" || fail "the source archive does not unpack"
     command=$(grep -m 1 '^cmake .*&& *\./[^ ]*vektor$' "$scratch/vektor-$version/README.md") ||
         fail "README.md has no command that builds and starts vektor"
@@ -154,7 +132,9 @@ source)
     e2e "$VEKTOR_E2E" "$scratch/vektor-$version/${command##* && }"
     ;;
 
-deb)
+deb) # lintian; the control fields, the newest changelog entry, the manual
+    # and documents; the packaged vektor is the work's (whose test hardening
+    # tools/release ran) stripped, runs under the emulator, installs with dpkg.
     arch=$1 preset=$2 runner=$3 triple=$4 e2e=$5 deb=$out/vektor_$version-1_$1.deb build=$work/$2
     tool=$triple- && [[ $runner != native ]] || tool=""
     command -v lintian >/dev/null || skip "lintian is missing (package lintian)"
@@ -196,11 +176,9 @@ deb)
         zcat "$(man -w vektor)" | grep -q "^\.TH VEKTOR 1 $day \"vektor $version\"" || fail "man -w vektor: not the page of $day, $version"
     ;;
 
-zip)
+zip) # the four files, their texts, and vektor.exe under Wine.
     name=$1 wine=$2 e2e=$3 feeder=$4 top=vektor-$version-$1
-    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
-    [[ $(cd "$scratch" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./$top/LICENSE.txt ./$top/README.txt ./$top/vektor.exe ./$top/vektor.txt " ]] ||
-        fail "$top.zip holds other files than LICENSE.txt README.txt vektor.exe vektor.txt"
+    check_zip "$top" LICENSE.txt README.txt vektor.exe vektor.txt
     bash "$here/windows_texts.sh" "$scratch/$top" || fail "the texts of $top.zip (above)"
     grep -q "vektor $version" "$scratch/$top/vektor.txt" || fail "vektor.txt does not name vektor $version"
     [[ -x $wine ]] || skip "no Wine to run vektor.exe (packages wine wine64)"
@@ -213,21 +191,20 @@ zip)
     wineserver -k 2>/dev/null
     ;;
 
-web)
+web) # the files, vektor.js under node, and the page in the browser test
+    # (tests/web) from the unpacked folder and a server (npm's modules).
     name=$1 node=$2 modules=$3 e2e=$4 top=vektor-$version-$1
-    [[ -x $node ]] || skip "no node to run vektor.js (package nodejs)"
-    unzip -q "$out/$top.zip" -d "$scratch" || fail "$top.zip does not unpack"
-    [[ $(cd "$scratch/$top" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "./LICENSE.txt ./README.txt ./index.html ./page.css ./page.js ./vektor-wasm.js ./vektor.js ./vektor.wasm ./xterm-LICENSE.txt ./xterm.css ./xterm.js " ]] ||
-        fail "$top.zip holds other files than the page, the program, the licences and README.txt"
+    check_zip "$top" LICENSE.txt README.txt index.html page.css page.js vektor-wasm.js vektor.js vektor.wasm \
+        xterm-LICENSE.txt xterm.css xterm.js
     grep -q "vektor $version" "$scratch/$top/README.txt" || fail "README.txt does not name vektor $version"
+    [[ -x $node ]] || skip "no node to run vektor.js (package nodejs)"
     e2e "$e2e" "$scratch/$top/vektor.js" --runner="$node" --module=vektor.wasm --system="$name"
     "$node" "$here/../web/browser_test.js" "$scratch/$top" "$modules" "$lib_root/tests/e2e/size3.in" "$lib_root/tests/e2e/size3.out" \
-        "$scratch/size3.png"
-    status=$?
-    ((status == 0 || status == 77)) || fail "the page of $top.zip in the browser (above)"
+        "$scratch/size3.png" || (($? == 77)) || fail "the page of $top.zip in the browser (above)"
     ;;
 
-reproducible)
+reproducible) # reprotest: tools/release --native-only twice, with the
+    # variations below, gives the same files (diffoscope shows where not).
     command -v reprotest >/dev/null || skip "reprotest is missing (packages reprotest diffoscope-minimal)"
     git -C "$lib_root" archive --prefix=vektor/ HEAD | tar -x -C "$scratch" && git -C "$scratch/vektor" init -q &&
         git -C "$scratch/vektor" add -A && GIT_COMMITTER_DATE=@$(git -C "$lib_root" log -1 --format=%ct) \

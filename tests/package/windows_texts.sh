@@ -1,26 +1,18 @@
 #!/usr/bin/env bash
-# The text files of a Windows zip, checked as a Windows reader meets them:
-#
-#   windows_texts.sh DIR
-#
-# DIR holds README.txt, LICENSE.txt and vektor.txt: the folder of an
-# unpacked zip, or the files that a build renders for it.  Each must be
-# plain ASCII with CR LF line ends, for any Windows editor and code page.
-# The manual (vektor.txt) and README.txt must speak in Windows terms and
-# hold what a Windows reader needs: the lists below, each term with why.
-#
-# Prints each problem found; exit status 0 when there is none, 1 otherwise.
-# Not set -e: every problem is named before the script fails; the greps'
-# "not found" is an answer, not a failure.
+# windows_texts.sh DIR: the text files of a Windows zip as a Windows reader
+# meets them.  DIR (an unpacked zip, or the files a build renders for it)
+# holds README.txt, LICENSE.txt and vektor.txt, each plain ASCII with CR LF
+# line ends, for any Windows editor and code page; the manual (vektor.txt)
+# and README.txt in Windows terms, with what a Windows reader needs.  Each
+# problem is named, then the status is 1.  Not set -e: a grep's "not found"
+# is an answer, not a failure.
 set -u
 failed=0
 problem() { echo "windows texts: FAILED: $*" >&2 && failed=1; }
-
 dir=${1:?usage: windows_texts.sh DIR}
 
-# Terms that belong to Linux alone, one to a line: the text to look for
-# (fixed, case as written), a semicolon, then why a Windows reader cannot
-# use it.
+# Terms of Linux alone, one a line: the text (fixed, case as written), a
+# semicolon, and why a Windows reader cannot use it.
 linux_only='echo $?;the exit status as a Linux shell shows it
 /usr/share;a path of the Linux package
 /usr/bin;a path of the Linux package
@@ -39,7 +31,8 @@ VEKTOR(1);the name and section of a Unix manual page
 character device;a Unix term, where Windows has the console'
 
 # Terms that the manual must hold, the same way.
-manual_needs='%ERRORLEVEL%;the exit status in a Command Prompt
+declare -A needs
+needs[vektor.txt]='%ERRORLEVEL%;the exit status in a Command Prompt
 $LASTEXITCODE;the exit status in PowerShell
 type numbers.txt | vektor;a pipe in a Command Prompt
 vektor < numbers.txt;a file as input in a Command Prompt
@@ -51,16 +44,10 @@ Extract All;where Explorer unpacks the zip
 "    1.0012345.67";the listing example whole, with its four leading blanks'
 
 # Terms that README.txt must hold, the same way.
-readme_needs='Extract All;where Explorer unpacks the zip
+needs[README.txt]='Extract All;where Explorer unpacks the zip
 inner;that the files are in the inner of two folders of one name
 Ctrl-Z then Enter;the end of input at the console'
 
-# lacking NAME TERMS: NAME, where it is, lacks none of TERMS.
-lacking() {
-    [[ -s $dir/$1 ]] && while IFS=';' read -r term why; do
-        grep -qF -- "$term" "$dir/$1" || problem "$1 lacks '$term', $why"
-    done <<<"$2"
-}
 for name in README.txt LICENSE.txt vektor.txt; do
     file=$dir/$name
     [[ -s $file ]] || { problem "$name is missing or empty in $dir" && continue; }
@@ -72,7 +59,8 @@ for name in README.txt LICENSE.txt vektor.txt; do
     while IFS=';' read -r term why; do
         line=$(grep -nF -m 1 -- "$term" "$file") && problem "$name holds '$term', $why: $(tr -d '\r' <<<"$line")"
     done <<<"$linux_only"
+    while IFS=';' read -r term why; do
+        grep -qF -- "$term" "$file" || problem "$name lacks '$term', $why"
+    done <<<"${needs[$name]}"
 done
-lacking vektor.txt "$manual_needs"
-lacking README.txt "$readme_needs"
 ((failed == 0)) && echo "windows texts: README.txt, LICENSE.txt and vektor.txt in $dir are plain ASCII with CR LF, in Windows terms"
