@@ -1,29 +1,43 @@
 # The checks of a build that need no GoogleTest, each a CTest test with a
 # label: the version that vektor prints, its hardening, the analysis build's
-# layout and platform-file checks, the coverage report.  The configure lists
-# each optional tool, found or not, with what it enables and its Debian
-# package (FeatureSummary); a test whose tool is missing skips.
+# layout and platform-file checks, the coverage report; and the helpers of
+# every test that needs an optional tool.  The configure lists each one,
+# found or not, with what it enables and its Debian package (FeatureSummary,
+# in CMakeLists.txt); a test whose tool is missing skips, naming it.
 include(FeatureSummary)
 
 # vektor_tool(VAR PACKAGE WHAT NAME...): the program VAR, listed as found or
-# missing with WHAT it enables and its PACKAGE.
+# missing with WHAT it enables and its PACKAGE; VAR_LACKS says it is missing.
+# (Wine's loaders lie in /usr/lib/wine, the wine script on PATH.)
 function(vektor_tool var package what)
-  find_program(${var} NAMES ${ARGN} PATHS /usr/lib/wine)
+  find_program(${var} NAMES ${ARGN} HINTS /usr/lib/wine)
   add_feature_info("${ARGV3}" ${var} "${what} (Debian: ${package})")
-  set_property(GLOBAL PROPERTY vektor_lacks_${var} "no ${ARGV3}: install the Debian package(s) ${package}")
+  set(${var}_LACKS "no ${ARGV3}: install the Debian package(s) ${package}" PARENT_SCOPE)
 endfunction()
 
-# vektor_check(NAME LABEL TOOL COMMAND...): the test; where the program TOOL
-# (of vektor_tool; "" for none) is missing, a test that skips naming it.
+# vektor_needs(VAR NAME LABEL TOOL...): VAR is true where every program TOOL
+# (of vektor_tool) was found; otherwise the test NAME skips, naming the first
+# missing.
+function(vektor_needs var name label)
+  set(${var} ON PARENT_SCOPE)
+  foreach(tool IN LISTS ARGN)
+    if(NOT ${tool})
+      add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${${tool}_LACKS}")
+      set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "skipped: ")
+      set(${var} OFF PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# vektor_check(NAME LABEL TOOL COMMAND...): the test, which skips where it
+# exits with 77 or where the program TOOL ("" for none) is missing.
 function(vektor_check name label tool)
-  if(tool AND NOT ${tool})
-    get_property(lacks GLOBAL PROPERTY vektor_lacks_${tool})
-    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${lacks}")
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
-  else()
+  vektor_needs(found ${name} ${label} ${tool})
+  if(found)
     add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
 endfunction()
 
 if(NOT WIN32)
@@ -38,7 +52,7 @@ endif()
 # cross-reference table (cmake/hardening.cmake writes it).
 if(vektor_harden_link AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   vektor_check(hardening hardening "" bash ${PROJECT_SOURCE_DIR}/tests/package/hardening.sh $<TARGET_FILE:vektor>
-    ${VEKTOR_LINK_MAP} ${vektor_machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> ${vektor_x86} ${CMAKE_READELF} ${CMAKE_OBJDUMP})
+    ${VEKTOR_LINK_MAP} ${vektor_machine_pie} $<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}> $<BOOL:${vektor_x86}> ${CMAKE_READELF} ${CMAKE_OBJDUMP})
 endif()
 
 # The analysis build (preset analysis): clang-tidy and cppcheck read every
@@ -104,9 +118,4 @@ if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
       endif()
     endforeach()
   endforeach()
-endif()
-
-# Where a test's tool is missing, the configure says so.
-if(PROJECT_IS_TOP_LEVEL)
-  feature_summary(WHAT ENABLED_FEATURES DISABLED_FEATURES)
 endif()

@@ -3,12 +3,11 @@
 # carries its data inside the executable (also under an emulator, whatever
 # file system it sees).  Run as: cmake -DINPUT=... -DOUTPUT=... -DNAME=... -P embed-bytes.cmake
 file(READ "${INPUT}" hex HEX)
-string(LENGTH "${hex}" digits)
-math(EXPR size "${digits} / 2")
+file(SIZE "${INPUT}" size)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 # Sixteen bytes to a line.
 string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
-file(WRITE "${OUTPUT}.new" "// Made by cmake/embed-bytes.cmake from ${INPUT}; do not edit.\n"
+string(CONCAT source "// Made by cmake/embed-bytes.cmake from ${INPUT}; do not edit.\n"
   "#include <cstddef>\n\n"
   "namespace vektor::testing {\n"
   "extern const unsigned char ${NAME}[];\n"
@@ -16,5 +15,5 @@ file(WRITE "${OUTPUT}.new" "// Made by cmake/embed-bytes.cmake from ${INPUT}; do
   "const unsigned char ${NAME}[] = {\n${bytes}\n};\n"
   "const std::size_t ${NAME}_SIZE = ${size};\n"
   "}  // namespace vektor::testing\n")
-file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.new")
+# Written only where it changed, so that only then is it compiled again.
+file(CONFIGURE OUTPUT "${OUTPUT}" CONTENT "${source}" @ONLY)

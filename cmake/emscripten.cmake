@@ -17,14 +17,11 @@ endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VEKTOR_NODE} CACHE FILEPATH "runs the ${VEKTOR_MACHINE} programs" FORCE)
 include(${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake)
 # Every compile and link of the build, the tests' and GoogleTest's too, runs
-# in this environment:
-# - NODE_PATH: Emscripten's JavaScript optimiser needs acorn, which Debian
-#   installs for Node in /usr/share/nodejs;
-# - EMCC_CFLAGS, which Emscripten adds to each of its commands: exceptions,
-#   on which the failure layer is built, and which Emscripten otherwise
-#   compiles away (-fignore-exceptions) unless told at compile and at link
-#   time.  Here no CMAKE_CXX_FLAGS given on the command line (tools/release
-#   gives its own) can leave them out.
+# with NODE_PATH, where Debian installs acorn for Emscripten's JavaScript
+# optimiser, and EMCC_CFLAGS, which Emscripten adds to each command: the
+# failure layer is built on exceptions, which Emscripten compiles away
+# (-fignore-exceptions) unless told at compile and at link time, and here no
+# CMAKE_CXX_FLAGS of a command line (tools/release gives its own) drops them.
 set(vektor_emscripten_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMCC_CFLAGS=-fexceptions)
 set(CMAKE_CXX_COMPILER_LAUNCHER ${vektor_emscripten_env})
 set(CMAKE_CXX_LINKER_LAUNCHER ${vektor_emscripten_env})

@@ -24,15 +24,12 @@ int main() { return 0; }
 if(NOT VEKTOR_EXTENDED MATCHES "^(auto|x87|software)$")
   message(FATAL_ERROR "VEKTOR_EXTENDED must be auto, x87 or software, not '${VEKTOR_EXTENDED}'.")
 elseif(VEKTOR_EXTENDED STREQUAL "x87" AND NOT VEKTOR_HAVE_X87)
-  message(FATAL_ERROR
-    "VEKTOR_EXTENDED=x87 needs long double to be the x87 80-bit extended format "
-    "(64-bit significand), as on x86 and x86-64 with GCC or Clang; this compiler's "
-    "long double is different.  Configure with -DVEKTOR_EXTENDED=software (or auto).")
+  message(FATAL_ERROR "VEKTOR_EXTENDED=x87 needs long double to be the x87 80-bit extended format "
+    "(64-bit significand), as on x86 and x86-64 with GCC or Clang; this compiler's long double is "
+    "different.  Configure with -DVEKTOR_EXTENDED=software (or auto).")
 endif()
+set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
 if(VEKTOR_EXTENDED STREQUAL "software" OR (VEKTOR_EXTENDED STREQUAL "auto" AND NOT VEKTOR_HAVE_X87))
   set(VEKTOR_EXTENDED_IS_SOFTWARE ON)
-  message(STATUS "vektor: extended arithmetic in software")
-else()
-  set(VEKTOR_EXTENDED_IS_SOFTWARE OFF)
-  message(STATUS "vektor: extended arithmetic on the x87 unit")
 endif()
+message(STATUS "vektor: extended arithmetic in software: ${VEKTOR_EXTENDED_IS_SOFTWARE}")

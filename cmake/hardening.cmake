@@ -11,34 +11,21 @@
 option(VEKTOR_HARDEN "Build the Linux vektor as Debian builds its packages: static PIE, stack protector, fortified calls, RELRO and immediate binding" ON)
 
 set(VEKTOR_STATIC_PIE OFF)
-set(vektor_x86 0)
 if(NOT CMAKE_CROSSCOMPILING)
   set(VEKTOR_MACHINE default)
 endif()
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
-  set(vektor_x86 1)
-endif()
-set(vektor_harden_compile "")
-set(vektor_harden_link "")
+string(REGEX MATCH "^(x86_64|i[3-6]86)$" vektor_x86 "${CMAKE_SYSTEM_PROCESSOR}")
 if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   include(CheckCXXCompilerFlag)
-  include(CheckCXXSourceCompiles)
   # Without a stack protector the flag only warns: -Werror refuses it.
   set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(-fstack-protector-strong VEKTOR_HAVE_STACK_PROTECTOR)
   unset(CMAKE_REQUIRED_FLAGS)
-  if(VEKTOR_HAVE_STACK_PROTECTOR)
-    list(APPEND vektor_harden_compile -fstack-protector-strong)
-  else()
-    message(STATUS "vektor: no stack protector (this compiler has none for its machine)")
-  endif()
-  list(APPEND vektor_harden_compile $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
   if(vektor_x86)
     check_cxx_compiler_flag(-fcf-protection VEKTOR_HAVE_CF_PROTECTION)
-    if(VEKTOR_HAVE_CF_PROTECTION)
-      list(APPEND vektor_harden_compile -fcf-protection)
-    endif()
   endif()
+  list(APPEND vektor_harden_compile $<$<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}>:-fstack-protector-strong>
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3> $<$<BOOL:${VEKTOR_HAVE_CF_PROTECTION}>:-fcf-protection>)
   list(APPEND vektor_harden_link -Wl,-z,relro,-z,now)
   set(VEKTOR_LINK_MAP ${CMAKE_BINARY_DIR}/vektor.map)
   # A static PIE needs the C library's start files rcrt1.o, which Debian has
@@ -46,35 +33,28 @@ if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
   # hardening reads back that the link made one.
   vektor_machine(${VEKTOR_MACHINE})
   set(vektor_machine_pie ${machine_pie})
-  if(VEKTOR_STATIC)
-    if(machine_pie STREQUAL "yes")
-      set(VEKTOR_STATIC_PIE ON)
-      list(APPEND vektor_harden_link -static-pie)
-      message(STATUS "vektor: hardened static PIE")
-    else()
-      message(STATUS "vektor: hardened, static but not a PIE (no static PIE on this machine)")
-    endif()
-  else()
+  if(NOT VEKTOR_STATIC)
     list(APPEND vektor_harden_link -pie)
-    message(STATUS "vektor: hardened PIE, dynamically linked")
+  elseif(machine_pie STREQUAL "yes")
+    set(VEKTOR_STATIC_PIE ON)
+    list(APPEND vektor_harden_link -static-pie)
   endif()
+  message(STATUS "vektor: hardened; static ${VEKTOR_STATIC}, static PIE ${VEKTOR_STATIC_PIE}")
 endif()
 
 # vektor_harden(TARGET...): the compile flags and -fPIE on each target, the
-# link flags on an executable.  The static libraries go into executables
-# only, so they are -fPIE too, not -fPIC: code for a shared object reaches a
-# thread-local variable through a call of __tls_get_addr (which costs the
-# caller a stack frame), code for an executable in one instruction.
+# link flags on an executable (a static library has no link).  The static
+# libraries go into executables only, so they are -fPIE too, not -fPIC: code
+# for a shared object reaches a thread-local variable through a call of
+# __tls_get_addr (which costs the caller a stack frame), code for an
+# executable in one instruction.
 function(vektor_harden)
   if(NOT vektor_harden_link)
     return()
   endif()
   foreach(target IN LISTS ARGN)
     target_compile_options(${target} PRIVATE ${vektor_harden_compile} -fPIE)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      target_link_options(${target} PRIVATE ${vektor_harden_link})
-    endif()
+    target_link_options(${target} PRIVATE ${vektor_harden_link})
     if(target STREQUAL "vektor")
       target_link_options(vektor PRIVATE -Wl,-Map=${VEKTOR_LINK_MAP},--cref)
     endif()

@@ -2,22 +2,19 @@
 # preset sets VEKTOR_MACHINE to its own name, and the machine's line gives
 # the rest.
 #
-# Linux: Debian's cross compiler <triple>-g++ (package g++-<triple>); its C
-# library lives under /usr/<triple>.  Every executable is linked statically
-# (vektor as a static PIE where the table says the C library can make one,
-# the tests with -static, see tests/CMakeLists.txt), so the table's qemu
-# user-mode emulator (package qemu-user-static) runs it without the
-# target's shared libraries: ctest starts each test program through it, and
-# the end-to-end tests start the built vektor through it as well.  Without
-# the emulator the build configures, but its tests cannot run (the tests'
-# configuration says so).
+# Linux: Debian's cross compiler <triple>-g++, whose C library lives under
+# /usr/<triple>.  Every executable is linked statically (vektor as a static
+# PIE where the table says the C library can make one), so the table's qemu
+# user-mode emulator runs it without the target's shared libraries: ctest
+# starts each test program, and the end-to-end tests the built vektor,
+# through it.  Without the emulator the build configures, but its tests
+# cannot run (tests/CMakeLists.txt says so).
 #
 # Windows: Debian's MinGW-w64 compiler, linked statically, so vektor.exe
-# needs no DLL beyond the ones every Windows system has (kernel32, msvcrt).
-# Debian ships it in two thread models; the program has one thread, so
-# either does, and the win32 model needs no winpthread library.  The linker
-# marks the image for address space layout randomisation and data execution
-# prevention, which the release check reads back.
+# needs no DLL beyond the ones every Windows system has (kernel32, msvcrt);
+# of its two thread models the win32 one first, which needs no winpthread
+# library (the program has one thread, so either does).  The linker marks
+# the image for ASLR and DEP, which the release check reads back.
 include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 # try_compile projects run this file again, and need the machine too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEKTOR_MACHINE)

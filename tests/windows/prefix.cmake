@@ -2,13 +2,11 @@
 #   cmake -DACTION=start|stop -DWINEBOOT=LOADER -DWINESERVER=SERVER -DLOG=FILE -P prefix.cmake
 # with WINEPREFIX and the rest of Wine's settings in the environment.
 # start makes a fresh 64-bit prefix with the 64-bit loader (natively on an
-# x86-64 machine; it runs the 32-bit programs as well: made by the 32-bit
-# loader under qemu, a prefix hung about one time in three) and leaves its
-# server running, so that the processes Wine keeps beside a program
-# (services.exe, the desktop, device drivers) start once, here, and not in
-# the middle of a test; stop ends them.  Everything Wine prints goes to LOG,
-# never to CTest's pipe: the server and those processes inherit the
-# descriptors of whoever started them, and CTest would wait for them.
+# x86-64 machine; it runs the 32-bit programs too, and one made by the 32-bit
+# loader under qemu hung about one time in three) and leaves its server
+# running, so that the processes Wine keeps beside a program start once,
+# here, not in the middle of a test; stop ends them.  Wine prints to LOG,
+# never to CTest's pipe, which those processes would inherit and hold open.
 execute_process(COMMAND ${WINESERVER} -k INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
 if(ACTION STREQUAL "stop")
   return()
