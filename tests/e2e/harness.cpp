@@ -32,7 +32,8 @@ namespace {
 // open, so that no pipe or file of a test lands on them by accident (CI may
 // start the tests without standard input).  The child gets SIGPIPE back to
 // its default before exec, so the program is tested with the disposition a
-// shell would give it.
+// shell would give it.  Made when the target is read, before any test opens
+// a file, and again (once in all) by the first child.
 void Prepare() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -90,6 +91,7 @@ int ReadOnce(int fd, std::string& acc) {
 }  // namespace
 
 bool ReadTarget(int& argc, char** argv) {
+    Prepare();
     Target& target = MutableTarget();
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

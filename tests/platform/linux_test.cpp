@@ -48,6 +48,17 @@ constexpr const char* kChildVariable = "VEKTOR_PLATFORM_CHILD";
     _exit(write(STDOUT_FILENO, name, n) == static_cast<ssize_t>(n) ? 0 : 1);
 }();
 
+// The test process's descriptors 0 to 2 are open, so that no pipe, file or
+// folder of a test lands on one of them by accident when the tests are
+// started without standard input.  A copy started as a child (above) has
+// ended before this runs, and finds its descriptors as they were given.
+[[maybe_unused]] const bool kStandardDescriptorsOpen = [] {
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDWR) != fd) return false;
+    }
+    return true;
+}();
+
 struct Pipe {
     int read = -1, write = -1;
     Pipe() {
@@ -83,21 +94,17 @@ TEST(LinuxPlatform, FileTypes) {
 }
 
 // A standard descriptor that is not open cannot be had; once it is open
-// again it can.  The test's own standard input is left as it found it,
-// open or closed.
+// again it can.
 TEST(LinuxPlatform, ClosedStandardDescriptor) {
-    const int saved = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
     close(STDIN_FILENO);
     Handle h{};
     EXPECT_FALSE(GetStdHandle(StdStream::Input, h));
-    ASSERT_EQ(saved >= 0 ? dup2(saved, STDIN_FILENO) : open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ASSERT_EQ(dup2(saved, STDIN_FILENO), STDIN_FILENO);
+    close(saved);
     EXPECT_TRUE(GetStdHandle(StdStream::Input, h));
     EXPECT_EQ(h.value, STDIN_FILENO);
-    if (saved >= 0) {
-        close(saved);
-    } else {
-        close(STDIN_FILENO);
-    }
 }
 
 struct ErrorCase {
