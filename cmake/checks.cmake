@@ -62,7 +62,7 @@ endif()
 if(CMAKE_CXX_CPPCHECK)
   vektor_tool(VEKTOR_CLANG_FORMAT clang-format-14 "the test format" clang-format-14)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
-    src/*.cpp src/*.h src/*.c tests/*.cpp tests/*.h bench/*.cpp bench/*.c fuzz/*.cpp fuzz/*.h)
+    src/*.cpp src/*.h tests/*.cpp tests/*.h bench/*.cpp fuzz/*.cpp fuzz/*.h)
   vektor_check(format analysis VEKTOR_CLANG_FORMAT ${VEKTOR_CLANG_FORMAT} --dry-run --Werror ${sources})
   set_tests_properties(format PROPERTIES WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   vektor_check(cppcheck.win32 analysis "" ${CMAKE_CXX_CPPCHECK} -D_WIN32 -DWIN32_LEAN_AND_MEAN

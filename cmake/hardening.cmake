@@ -2,8 +2,8 @@
 # for the Linux executable vektor (not the tests and benchmarks that link the
 # same code), where the compiler has each: -fstack-protector-strong (GCC has
 # none for PA-RISC, whose stack grows upward, and only warns),
-# -D_FORTIFY_SOURCE=3 in optimised builds (at level 2 no call of the program
-# is checked), -fcf-protection on x86, -Wl,-z,relro,-z,now, and -static-pie
+# -D_FORTIFY_SOURCE=3 in optimised builds (level 2 checks one copy of the
+# program's on x86-64, level 3 six), -fcf-protection on x86, -Wl,-z,relro,-z,now, and -static-pie
 # where the machine's C library can make one (VEKTOR_STATIC_PIE says whether).
 # VEKTOR_HARDEN=OFF builds the plain static executable.  The test hardening
 # (cmake/checks.cmake) reads the built vektor and the cross-reference table
