@@ -17,19 +17,23 @@ set(VEKTOR_MANPAGE "${PROJECT_SOURCE_DIR}/doc/vektor.1")
 set(VEKTOR_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(VEKTOR_CHANGELOG "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
 set(VEKTOR_PKG_DIR "${CMAKE_BINARY_DIR}/package-files")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VEKTOR_LICENSE}" "${VEKTOR_CHANGELOG}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VEKTOR_MANPAGE}" "${VEKTOR_LICENSE}" "${VEKTOR_CHANGELOG}")
 
 # The page with this build's version on its .TH line, and the day of
-# SOURCE_DATE_EPOCH where that is set.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP VEKTOR_MANPAGE_DATE "%Y-%m-%d" UTC)
+# SOURCE_DATE_EPOCH where that is set (else the source's), written at
+# configure time like the copyright file: the source's line,
+# .TH VEKTOR 1 2026-12-14 "vektor" "User Commands", names no version.
+file(READ "${VEKTOR_MANPAGE}" _vektor_page)
+if(NOT _vektor_page MATCHES "\n\\.TH VEKTOR 1 ([^ \n]+) \"vektor[^\"\n]*\"")
+  message(FATAL_ERROR "${VEKTOR_MANPAGE}: no line '.TH VEKTOR 1 DATE \"vektor\" ...' to stamp")
 endif()
+set(_vektor_date "${CMAKE_MATCH_1}")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP _vektor_date "%Y-%m-%d" UTC)
+endif()
+string(REPLACE "${CMAKE_MATCH_0}" "\n.TH VEKTOR 1 ${_vektor_date} \"vektor ${PROJECT_VERSION}\"" _vektor_page "${_vektor_page}")
 set(VEKTOR_MANPAGE_BUILT "${VEKTOR_PKG_DIR}/vektor.1")
-add_custom_command(OUTPUT "${VEKTOR_MANPAGE_BUILT}"
-  COMMAND ${CMAKE_COMMAND} -DIN=${VEKTOR_MANPAGE} -DOUT=${VEKTOR_MANPAGE_BUILT} -DVERSION=${PROJECT_VERSION}
-          -DDATE=${VEKTOR_MANPAGE_DATE} -P ${CMAKE_CURRENT_LIST_DIR}/manpage-stamp.cmake
-  DEPENDS "${VEKTOR_MANPAGE}" "${CMAKE_CURRENT_LIST_DIR}/manpage-stamp.cmake"
-  COMMENT "Setting version ${PROJECT_VERSION} on the manual page" VERBATIM)
+file(CONFIGURE OUTPUT "${VEKTOR_MANPAGE_BUILT}" CONTENT "@_vektor_page@" @ONLY)
 
 vektor_debian_changelog("${VEKTOR_CHANGELOG}" vektor ${CPACK_DEBIAN_PACKAGE_RELEASE}
   "${CPACK_PACKAGE_CONTACT}" VEKTOR_DEBIAN_CHANGELOG)

@@ -4,8 +4,9 @@
 # one mode a test, with the arguments that tests/package/CMakeLists.txt
 # gives, and what it checks at its case below.  The release modes check the
 # files that tools/release made in OUT, its work folder WORK.  E2E is the
-# end-to-end program: its core rows and command line run on each vektor.  Exit status: 0 passed, 1 failed, 77 skipped (a tool
-# is missing).  Not set -e, nor pipefail: the checks run commands whose
+# end-to-end program: its core rows and command line run on each vektor.
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool that only the run
+# finds missing; CMake skips those tests whose tools it did not find).  Not set -e, nor pipefail: the checks run commands whose
 # failure is what they expect, and pipe whole outputs into grep -q, which
 # stops at its first match.
 set -u
@@ -14,10 +15,10 @@ here=$(dirname "$0")
 . "$here/../../tools/lib.sh"
 version=$(project_version "$lib_root")
 
-# check_manpage_gz FILE: a gzip file holding the vektor(1) page.
+# check_manpage_gz FILE: a gzip file holding the vektor(1) page of this version.
 check_manpage_gz() {
     gzip -t "$1" 2>/dev/null || fail "$1 is missing or not a valid gzip file"
-    gzip -dc "$1" | grep -q '^\.TH VEKTOR 1 ' || fail "$1 does not hold the vektor(1) page"
+    gzip -dc "$1" | grep -q "^\.TH VEKTOR 1 [^ ]* \"vektor $version\"" || fail "$1 does not hold the vektor(1) page of $version"
 }
 # check_docs DOCDIR: the copyright file, and the source's README.md and
 # CHANGELOG.md (as changelog.gz), each made with gzip -9n (no name, no time).
@@ -64,9 +65,9 @@ esac
 case $mode in
 install) # cmake --install into a prefix: the vektor, the manual where man
     # finds it, the documents, and the install manifest naming every file.
-    build=$1 work=$2 cmake=$3 config=${5:-} prefix=$2/prefix
+    build=$1 work=$2 cmake=$3 prefix=$2/prefix
     rm -rf "$work" && mkdir -p "$work"
-    "$cmake" --install "$build" --prefix "$prefix" ${config:+--config "$config"} || fail "cmake --install failed"
+    "$cmake" --install "$build" --prefix "$prefix" || fail "cmake --install failed"
     e2e "$4" "$prefix/bin/vektor"
     check_manpage_gz "$prefix/share/man/man1/vektor.1.gz"
     check_docs "$prefix/share/doc/vektor"
@@ -87,7 +88,6 @@ install) # cmake --install into a prefix: the vektor, the manual where man
 
 manpage) # groff and man warn of nothing in either text; the Linux one in Linux terms.
     page=$1
-    command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
     # The page as it stands, and its Windows text (the register windows set),
     # which the Windows zips carry as vektor.txt.
     for register in "" -rwindows=1; do
@@ -109,9 +109,8 @@ manpage) # groff and man warn of nothing in either text; the Linux one in Linux 
     fi
     ;;
 
-windows-texts) # SOURCE WORK CMAKE: the zips' texts as the build renders them.
-    command -v groff >/dev/null || skip "groff is not installed (package groff-base)"
-    rm -rf "$2" && mkdir -p "$2" && "$3" "-DSOURCE=$1" "-DMANPAGE=$1/doc/vektor.1" "-DGROFF=$(command -v groff)" "-DDIR=$2" \
+windows-texts) # SOURCE WORK CMAKE GROFF: the zips' texts as the build renders them.
+    rm -rf "$2" && mkdir -p "$2" && "$3" "-DSOURCE=$1" "-DMANPAGE=$1/doc/vektor.1" "-DGROFF=$4" "-DDIR=$2" \
         -P "$1/cmake/windows-texts.cmake" || fail "cmake/windows-texts.cmake could not write the texts"
     bash "$here/windows_texts.sh" "$2" || fail "the Windows zip's texts (above)"
     ;;
@@ -129,7 +128,7 @@ source) # the archive unpacked, README's command (its first line that starts
         fail "README.md has no command that builds and starts vektor"
     (cd "$scratch/vektor-$version" && bash -c "${command% && *}") >"$scratch/build.log" 2>&1 ||
         { tail -n 40 "$scratch/build.log" && fail "README's command does not build vektor"; }
-    e2e "$VEKTOR_E2E" "$scratch/vektor-$version/${command##* && }"
+    e2e "$1" "$scratch/vektor-$version/${command##* && }"
     ;;
 
 deb) # lintian; the control fields, the newest changelog entry, the manual
@@ -137,7 +136,6 @@ deb) # lintian; the control fields, the newest changelog entry, the manual
     # tools/release ran) stripped, runs under the emulator, installs with dpkg.
     arch=$1 preset=$2 runner=$3 triple=$4 e2e=$5 deb=$out/vektor_$version-1_$1.deb build=$work/$2
     tool=$triple- && [[ $runner != native ]] || tool=""
-    command -v lintian >/dev/null || skip "lintian is missing (package lintian)"
     # As root lintian warns that it should not be; that line is no tag.
     # Status 0 is clean, 1 tags at the fail-on level (errors, caught by the
     # grep); any other is lintian failing to run.
@@ -205,10 +203,7 @@ web) # the files, vektor.js under node, and the page in the browser test
 
 reproducible) # reprotest: tools/release --native-only twice, with the
     # variations below, gives the same files (diffoscope shows where not).
-    command -v reprotest >/dev/null || skip "reprotest is missing (packages reprotest diffoscope-minimal)"
-    git -C "$lib_root" archive --prefix=vektor/ HEAD | tar -x -C "$scratch" && git -C "$scratch/vektor" init -q &&
-        git -C "$scratch/vektor" add -A && GIT_COMMITTER_DATE=@$(git -C "$lib_root" log -1 --format=%ct) \
-        git -C "$scratch/vektor" -c user.name=r -c user.email=r@r commit -q -m release || fail "cannot copy the commit"
+    git clone -q --depth=1 "file://$lib_root" "$scratch/vektor" || fail "cannot copy the commit"
     cd "$scratch/vektor" && reprotest --variations=-all,+environment,+build_path,+home,+umask,+timezone,+locales \
         --store-dir="$scratch/store" 'tools/release --native-only out' 'out/*' || fail "the release files differ between two builds (above)"
     ;;
