@@ -5,10 +5,10 @@
 # gives, and what it checks at its case below.  The release modes check the
 # files that tools/release made in OUT, its work folder WORK.  E2E is the
 # end-to-end program: its core rows and command line run on each vektor.
-# Exit status: 0 passed, 1 failed, 77 skipped (a tool that only the run
-# finds missing; CMake skips those tests whose tools it did not find).  Not set -e, nor pipefail: the checks run commands whose
-# failure is what they expect, and pipe whole outputs into grep -q, which
-# stops at its first match.
+# Exit status: 0 passed, 1 failed, 77 skipped (a runner is missing; CMake
+# skips the tests whose other tools it did not find).  Not set -e, nor
+# pipefail: the checks run commands whose failure is what they expect, and
+# pipe whole outputs into grep -q, which stops at its first match.
 set -u
 script_name=package-test
 here=$(dirname "$0")
@@ -128,7 +128,7 @@ source) # the archive unpacked, README's command (its first line that starts
         fail "README.md has no command that builds and starts vektor"
     (cd "$scratch/vektor-$version" && bash -c "${command% && *}") >"$scratch/build.log" 2>&1 ||
         { tail -n 40 "$scratch/build.log" && fail "README's command does not build vektor"; }
-    e2e "$1" "$scratch/vektor-$version/${command##* && }"
+    e2e "$VEKTOR_E2E" "$scratch/vektor-$version/${command##* && }"
     ;;
 
 deb) # lintian; the control fields, the newest changelog entry, the manual
