@@ -15,10 +15,12 @@ here=$(dirname "$0")
 . "$here/../../tools/lib.sh"
 version=$(project_version "$lib_root")
 
-# check_manpage_gz FILE: a gzip file holding the vektor(1) page of this version.
+# check_manpage_gz FILE [DAY]: a gzip file holding the vektor(1) page of this
+# version (and of DAY).
 check_manpage_gz() {
     gzip -t "$1" 2>/dev/null || fail "$1 is missing or not a valid gzip file"
-    gzip -dc "$1" | grep -q "^\.TH VEKTOR 1 [^ ]* \"vektor $version\"" || fail "$1 does not hold the vektor(1) page of $version"
+    gzip -dc "$1" | grep -q "^\.TH VEKTOR 1 ${2:-[^ ]*} \"vektor $version\"" ||
+        fail "$1 does not hold the vektor(1) page of $version ${2-}"
 }
 # check_docs DOCDIR: the copyright file, and the source's README.md and
 # CHANGELOG.md (as changelog.gz), each made with gzip -9n (no name, no time).
@@ -136,12 +138,8 @@ deb) # lintian; the control fields, the newest changelog entry, the manual
     # tools/release ran) stripped, runs under the emulator, installs with dpkg.
     arch=$1 preset=$2 runner=$3 triple=$4 e2e=$5 deb=$out/vektor_$version-1_$1.deb build=$work/$2
     tool=$triple- && [[ $runner != native ]] || tool=""
-    # As root lintian warns that it should not be; that line is no tag.
-    # Status 0 is clean, 1 tags at the fail-on level (errors, caught by the
-    # grep); any other is lintian failing to run.
-    lintian --display-info "$deb" >"$scratch/lintian.txt" 2>&1
-    status=$? && cat "$scratch/lintian.txt"
-    ! grep -q '^E: ' "$scratch/lintian.txt" && ((status <= 1)) || fail "lintian: errors, or it could not check (status $status)"
+    # Status 1 is lintian failing to run, 2 an error tag.
+    lintian --display-info --fail-on error "$deb" || fail "lintian: errors, or it could not check (status $?)"
     dpkg-deb -I "$deb" && dpkg-deb -x "$deb" "$scratch/root" || fail "dpkg-deb cannot read $deb"
     field() { dpkg-deb -f "$deb" "$1"; }
     for pair in Package=vektor Version="$version-1" Architecture="$arch" Section=utils Depends= \
@@ -154,7 +152,8 @@ deb) # lintian; the control fields, the newest changelog entry, the manual
     [ "$(gzip -dc "$doc/changelog.Debian.gz" | head -n 1)" = "vektor ($version-1) unstable; urgency=medium" ] ||
         fail "changelog.Debian.gz is missing, or its newest entry is not version $version-1"
     check_docs "$doc"
-    check_manpage_gz "$scratch/root/usr/share/man/man1/vektor.1.gz"
+    # The page of the commit's day (SOURCE_DATE_EPOCH).
+    check_manpage_gz "$scratch/root/usr/share/man/man1/vektor.1.gz" "$(date -u -d "@$(git -C "$lib_root" log -1 --format=%ct)" +%F)"
     # The packager's build: no GoogleTest (the release preset finds none), no tests.
     [[ $preset != release || ! -e $build/tests ]] || fail "the release build made the tests' tree"
     "${tool}strip" -o "$scratch/stripped" "$build/vektor" && cmp "$scratch/stripped" "$scratch/root/usr/bin/vektor" ||
@@ -169,9 +168,7 @@ deb) # lintian; the control fields, the newest changelog entry, the manual
     [[ $runner == native && $(id -u) == 0 ]] && ! dpkg -s vektor &>/dev/null || exit 0
     dpkg -i "$deb" && trap 'dpkg -r vektor >/dev/null' EXIT || fail "dpkg -i $deb"
     e2e "$e2e" /usr/bin/vektor
-    day=$(date -u -d "@$(git -C "$lib_root" log -1 --format=%ct)" +%F)
-    [[ $(man -w vektor) == /usr/share/man/man1/vektor.1.gz ]] &&
-        zcat "$(man -w vektor)" | grep -q "^\.TH VEKTOR 1 $day \"vektor $version\"" || fail "man -w vektor: not the page of $day, $version"
+    [[ $(man -w vektor) == /usr/share/man/man1/vektor.1.gz ]] || fail "man -w vektor does not find the installed page"
     ;;
 
 zip) # the four files, their texts, and vektor.exe under Wine.
