@@ -42,7 +42,8 @@ if(NOT VEKTOR_DEBIAN_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
     "the project's version is ${PROJECT_VERSION}: give the version its section there")
 endif()
 
-# Directories 0755 whatever the umask of whoever builds.
+# Directories 0755 where the umask is looser (CMake's mkdir is still masked
+# by a stricter one: package-normalise.cmake sets the packages' modes).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
