@@ -33,7 +33,3 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${vektor_emscripten_env})
 #   fetch the .wasm as a URL;
 # - memory that grows, as a process's heap does.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-sUSE_OFFSET_CONVERTER=1 -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1")
-# Debian's hardening has nothing to give a WebAssembly module: no stack
-# protector links (Emscripten has no __stack_chk_guard), its C library has
-# no fortified calls, and there is no ELF image to mark.
-set(VEKTOR_HARDEN OFF CACHE BOOL "Build the Linux vektor as Debian builds its packages (not for ${VEKTOR_MACHINE})")

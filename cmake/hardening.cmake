@@ -1,13 +1,9 @@
-# The hardening that Debian's default build flags give its own packages,
-# for the Linux executable vektor (not the tests and benchmarks that link the
-# same code), where the compiler has each: -fstack-protector-strong (GCC has
-# none for PA-RISC, whose stack grows upward, and only warns),
-# -D_FORTIFY_SOURCE=3 in optimised builds (level 2 checks one copy of the
-# program's on x86-64, level 3 six), -fcf-protection on x86, -Wl,-z,relro,-z,now, and -static-pie
-# where the machine's C library can make one (VEKTOR_STATIC_PIE says whether).
-# VEKTOR_HARDEN=OFF builds the plain static executable.  The test hardening
-# (cmake/checks.cmake) reads the built vektor and the cross-reference table
-# of its link, VEKTOR_LINK_MAP, and fails where one of these is missing.
+# The hardening that Debian's default build flags give its own packages, for
+# the Linux executable vektor (not the tests and benchmarks that link the
+# same code), each flag where the compiler has it; VEKTOR_HARDEN=OFF builds
+# the plain static executable.  The test hardening (cmake/checks.cmake) reads
+# the built vektor and the cross-reference table of its link,
+# VEKTOR_LINK_MAP, and fails where one of these is missing.
 option(VEKTOR_HARDEN "Build the Linux vektor as Debian builds its packages: static PIE, stack protector, fortified calls, RELRO and immediate binding" ON)
 
 set(VEKTOR_STATIC_PIE OFF)
@@ -15,22 +11,27 @@ if(NOT CMAKE_CROSSCOMPILING)
   set(VEKTOR_MACHINE default)
 endif()
 string(REGEX MATCH "^(x86_64|i[3-6]86)$" vektor_x86 "${CMAKE_SYSTEM_PROCESSOR}")
-if(VEKTOR_HARDEN AND NOT WIN32 AND NOT VEKTOR_SANITIZE)
+# It has nothing to give a WebAssembly module: no stack protector links
+# (Emscripten has no __stack_chk_guard), its C library has no fortified
+# calls, and there is no ELF image to mark.
+if(VEKTOR_HARDEN AND NOT WIN32 AND NOT EMSCRIPTEN AND NOT VEKTOR_SANITIZE)
   include(CheckCXXCompilerFlag)
-  # Without a stack protector the flag only warns: -Werror refuses it.
+  # GCC has no stack protector for PA-RISC, whose stack grows upward: there
+  # the flag only warns, and -Werror refuses it.
   set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(-fstack-protector-strong VEKTOR_HAVE_STACK_PROTECTOR)
   unset(CMAKE_REQUIRED_FLAGS)
   if(vektor_x86)
     check_cxx_compiler_flag(-fcf-protection VEKTOR_HAVE_CF_PROTECTION)
   endif()
+  # Fortify level 2 checks one copy of the program's on x86-64, level 3 six.
   list(APPEND vektor_harden_compile $<$<BOOL:${VEKTOR_HAVE_STACK_PROTECTOR}>:-fstack-protector-strong>
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3> $<$<BOOL:${VEKTOR_HAVE_CF_PROTECTION}>:-fcf-protection>)
   list(APPEND vektor_harden_link -Wl,-z,relro,-z,now)
   set(VEKTOR_LINK_MAP ${CMAKE_BINARY_DIR}/vektor.map)
   # A static PIE needs the C library's start files rcrt1.o, which Debian has
-  # on the machines whose line of tools/machines.txt says pie yes; the test
-  # hardening reads back that the link made one.
+  # on the machines whose line of tools/machines.txt says pie yes
+  # (VEKTOR_STATIC_PIE then); the test hardening reads back that it was made.
   vektor_machine(${VEKTOR_MACHINE})
   set(vektor_machine_pie ${machine_pie})
   if(NOT VEKTOR_STATIC)
