@@ -50,7 +50,6 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_STRIP_FILES ON)
 # The staged files' times and permissions, and the zip, the same on every build.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-normalise.cmake")
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-repack.cmake")
 
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};vektor;/")
@@ -61,5 +60,8 @@ elseif(EMSCRIPTEN)
   include(${PROJECT_SOURCE_DIR}/web/package.cmake)
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/package-deb.cmake)
+endif()
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-repack.cmake")
 endif()
 include(CPack)
