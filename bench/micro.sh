@@ -5,9 +5,11 @@
 #
 #   bench/micro.sh path/to/console_bench
 set -euo pipefail
-"${1:?usage: bench/micro.sh path/to/console_bench}" --benchmark_repetitions=10 --benchmark_min_time=0.2 \
-    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '$1 ~ /_median"$/ { gsub(/"|_median/, "", $1); ns[$1] = $4 }
+# The whole run first: a benchmark program that fails ends the script before
+# any verdict is printed.
+csv=$("${1:?usage: bench/micro.sh path/to/console_bench}" --benchmark_repetitions=10 --benchmark_min_time=0.2 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)
+awk -F, '$1 ~ /_median"$/ { gsub(/"|_median/, "", $1); ns[$1] = $4 }
     function row(ours, theirs, target) {
         printf "%-32s %10.1f ns   %-30s %10.1f ns   %5.2fx", ours, ns[ours], theirs, ns[theirs], ns[theirs] / ns[ours]
         if (target) printf "   (target >= %d: %s)", target, (ns[theirs] >= target * ns[ours] ? "met" : "MISSED")
@@ -26,4 +28,4 @@ set -euo pipefail
         row("BM_ReadReal_buffered", "BM_strtold_buffered")
         printf "SortVector, 100 random values: %.1f ns a sort (of which the copy of the values: %.1f ns)\n",
             ns["BM_SortVector_100_random"], ns["BM_copy_100"]
-    }'
+    }' <<<"$csv"

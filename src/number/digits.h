@@ -1,6 +1,6 @@
 // Decimal digits: the test for a decimal digit that the number parsers
-// share, and the one decimal writer behind the listing, the integer output,
-// the failure messages and the failure report.
+// share, and the one decimal writer behind the listing, the integer output
+// and the failure messages.
 #pragma once
 
 #include <concepts>

@@ -28,7 +28,6 @@ mergeInto(LibraryManager.library, {
       ENOBUFS: 105, EISCONN: 106, ENOTCONN: 107, ESHUTDOWN: 108, ETIMEDOUT: 110, ECONNREFUSED: 111,
       EHOSTDOWN: 112, EHOSTUNREACH: 113, EALREADY: 114, EREMOTEIO: 121, EDQUOT: 122, ECANCELED: 125,
     },
-    kEIO: 5,
 
     // The number of a failed request's condition.  A condition that libuv
     // has no name for comes with the system's own number, which on Linux is
@@ -37,7 +36,7 @@ mergeInto(LibraryManager.library, {
       var number = vektorHost.linuxErrors[error.code];
       if (number !== undefined) return number;
       if (process.platform === 'linux' && typeof error.errno === 'number' && error.errno < 0) return -error.errno;
-      return vektorHost.kEIO;
+      return vektorHost.linuxErrors.EIO;
     },
 
     // A descriptor left non-blocking by whoever started the program answers

@@ -65,8 +65,8 @@ TEST(CommandLine, VersionIsTheProjectsAndReadsNothing) {
     EXPECT_EQ(input.Offset(), 0);
 }
 
-// The usage text of the Linux build, word for word; HelpTest of the unit
-// tests renders the Windows words beside it.
+// The usage text of the Linux build, word for word; HelpWith below makes the
+// Windows and WebAssembly texts from it.
 const std::string kHelp =
     "Usage: vektor\n"
     "       vektor --help | --version\n"

@@ -32,8 +32,8 @@ namespace {
 // open, so that no pipe or file of a test lands on them by accident (CI may
 // start the tests without standard input).  The child gets SIGPIPE back to
 // its default before exec, so the program is tested with the disposition a
-// shell would give it.  Made when the target is read, before any test opens
-// a file, and again (once in all) by the first child.
+// shell would give it.  Made once, by the first caller: the reading of the
+// target, before any test opens a file, or a child's start.
 void Prepare() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -19,13 +19,9 @@ e2e::Options WithStreams(e2e::Stream in, e2e::Stream out, e2e::Stream err) {
     return options;
 }
 
-std::string ModuleName() {
-    return e2e::ModuleName();
-}
-
 ::testing::AssertionResult IsReport(const std::string& err, std::string_view cls,
                                     std::optional<std::string_view> message) {
-    return e2e::IsReport(err, cls, ModuleName(), message);
+    return e2e::IsReport(err, cls, e2e::ModuleName(), message);
 }
 
 DialogueShape ShapeOf(const std::string& out) {

@@ -26,9 +26,6 @@ inline e2e::Options Pipes() {
     return WithStreams({}, {}, {});
 }
 
-// The program's file name, as its reports name the module.
-std::string ModuleName();
-
 // Exactly one report of the class and message (any message when none is
 // given) on standard error.
 ::testing::AssertionResult IsReport(const std::string& err, std::string_view cls,

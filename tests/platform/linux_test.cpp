@@ -437,10 +437,9 @@ TEST(LinuxPlatform, ModuleIsNamedFromADeepFolder) {
 // far beyond the milliseconds that a right run takes on a loaded machine.
 constexpr unsigned kHangSeconds = 60;
 
-// The outcome of body run in a child, which ends with status 0 when body
-// gives true; a child that does not end within kHangSeconds is stopped by
-// its alarm.  Skips, saying so, when the child finds that it cannot set up
-// what body needs (status 77).
+// The outcome of body run in a child, whose return value is the child's exit
+// status: 0 passed, 77 skipped (the child cannot set up what body needs);
+// a child that does not end within kHangSeconds is stopped by its alarm.
 enum class ChildOutcome { Passed, Failed, Hung, Skipped };
 
 template <typename Body>
